@@ -1,0 +1,54 @@
+// The command table: every built-in name with its phase group and handler, in
+// one place. Each subsystem binds the handlers of the commands it owns; a name
+// without a handler is a command that is not built yet.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace kaleid {
+
+struct EngineState;
+
+enum class Phase { Define, Game };
+enum class CommandPhase { Common, Define, Game };
+
+using CommandHandler = void (*)(EngineState&);
+
+struct CommandEntry {
+    std::string_view name;
+    CommandPhase phase = CommandPhase::Common;
+    CommandHandler handler = nullptr;
+};
+
+struct CommandTable {
+    std::vector<CommandEntry> entries;  // sorted by name
+    std::unordered_map<std::string_view, int32_t> index;
+};
+
+// The process-wide table, built once with every subsystem's handlers bound.
+const CommandTable& command_table();
+const CommandEntry* find_command(std::string_view name);
+
+// Used by the subsystems' binders; an unknown name is a programming error.
+void bind_command(CommandTable& table, std::string_view name, CommandHandler handler);
+
+// One binder per subsystem, each defined in its own folder.
+void bind_engine_commands(CommandTable& table);
+void bind_archive_commands(CommandTable& table);
+void bind_graphics_commands(CommandTable& table);
+void bind_text_commands(CommandTable& table);
+void bind_interaction_commands(CommandTable& table);
+void bind_sound_commands(CommandTable& table);
+void bind_save_commands(CommandTable& table);
+void bind_shell_commands(CommandTable& table);
+void bind_plugin_commands(CommandTable& table);
+
+// Runs one command token (already lower-case) in a phase.
+void dispatch_command(EngineState& state, std::string_view token, Phase phase);
+
+const char* phase_name(CommandPhase phase);
+
+}  // namespace kaleid

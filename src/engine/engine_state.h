@@ -1,0 +1,64 @@
+// The engine-wide state: one instance for the process. Each subsystem owns its
+// record and reaches the others' only through their functions.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/callstack.h"
+#include "engine/interpreter.h"
+#include "engine/labels.h"
+#include "engine/random.h"
+#include "engine/script.h"
+#include "engine/trace.h"
+#include "engine/variables.h"
+#include "graphics/screen.h"
+#include "interaction/input.h"
+#include "interaction/traps.h"
+#include "save/read_flags.h"
+#include "save/save_slots.h"
+#include "shell/app.h"
+#include "text/modes.h"
+#include "text/text_output.h"
+#include "text/text_window.h"
+
+namespace kaleid {
+
+class Backend;
+
+struct EngineState {
+    Backend* backend = nullptr;
+
+    // script engine
+    ScriptState script;
+    int32_t script_pos = 0;  // ScriptPos
+    LabelTable labels;
+    NameLog file_log;
+    NameLog label_log;
+    VariableState variables;
+    CallStack call_stack;
+    InterpreterState interpreter;
+    TraceState trace;
+    RandomState random;
+    bool reporting_error = false;
+
+    // graphics
+    ScreenState screen;
+
+    // text
+    TextWindow text_window;
+    TextOutputState text_output;
+    ModeState modes;
+
+    // interaction
+    InputState input;
+    TrapState traps;
+
+    // saving
+    SaveState save;
+    ReadFlagState read_flags;
+
+    // shell
+    AppState app;
+};
+
+}  // namespace kaleid

@@ -1,0 +1,114 @@
+#include "engine/errors.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/engine_state.h"
+#include "engine/script.h"
+#include "platform/text_codec.h"
+#include "save/save_slots.h"
+
+namespace kaleid {
+
+const std::string& sjis_literal(std::string_view utf8) {
+    static std::unordered_map<std::string, std::string> cache;
+    auto it = cache.find(std::string(utf8));
+    if (it == cache.end()) it = cache.emplace(std::string(utf8), utf8_to_cp932(utf8)).first;
+    return it->second;
+}
+
+SjisText msg(std::string_view utf8) { return {sjis_literal(utf8)}; }
+
+SjisText msg(std::string_view utf8_format, std::initializer_list<MessageArg> args) {
+    const std::string& format = sjis_literal(utf8_format);
+    std::string out;
+    auto arg = args.begin();
+    // Shift_JIS trail bytes never take the value of '%', so a byte scan is safe.
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%' || i + 1 >= format.size()) {
+            out += format[i];
+            continue;
+        }
+        char spec = format[++i];
+        if (spec == '%') {
+            out += '%';
+        } else if ((spec == 's' || spec == 'd') && arg != args.end()) {
+            if (const auto* text = std::get_if<std::string_view>(&*arg)) out.append(*text);
+            else out += std::to_string(std::get<int64_t>(*arg));
+            ++arg;
+        } else {
+            out += '%';
+            out += spec;
+        }
+    }
+    return {std::move(out)};
+}
+
+namespace {
+
+bool is_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// The bytes from the third-last newline before `pos` up to `pos`, each newline
+// followed by '|', the last one by '>'. Over the limit, whole leading lines are
+// dropped first, then the start of the current line at a character boundary.
+std::string compose_context(const char* b, int32_t pos) {
+    int32_t start = pos;
+    int newlines = 0;
+    while (start > 0 && newlines < 3) {
+        --start;
+        if (b[start] == '\n') ++newlines;
+    }
+    if (newlines < 3) start = 0;
+    int32_t last_newline = -1;
+    for (int32_t i = pos - 1; i >= start; --i)
+        if (b[i] == '\n') {
+            last_newline = i;
+            break;
+        }
+    while (pos - start > static_cast<int32_t>(ErrorContextLimit) && start < last_newline) {
+        int32_t next = start + 1;
+        while (next < last_newline && b[next] != '\n') ++next;
+        start = next;
+    }
+    if (pos - start > static_cast<int32_t>(ErrorContextLimit)) {
+        int32_t i = start;
+        while (pos - i > static_cast<int32_t>(ErrorContextLimit))
+            i += (is_lead_byte(static_cast<unsigned char>(b[i])) && i + 1 < pos) ? 2 : 1;
+        start = i;
+    }
+    std::string out;
+    out.reserve(static_cast<size_t>(pos - start) + 8);
+    for (int32_t i = start; i < pos; ++i) {
+        out += b[i];
+        if (b[i] == '\n') out += i == last_newline ? '>' : '|';
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string compose_error_text(EngineState& state, std::string_view message_sjis) {
+    int32_t pos = std::clamp(state.script_pos, 0, state.script.length);
+    std::string text(message_sjis);
+    text += "\n\n";
+    ScriptPosition where = locate_position(state.script, pos);
+    text += script_file_name(where.file);
+    text += " line:" + std::to_string(where.line) + "\n";
+    text += compose_context(state.script.buffer.data(), pos);
+    return text;
+}
+
+void report_error(EngineState& state, std::string_view title_utf8, const SjisText& message) {
+    // An error while saving the error slot must not start another report.
+    if (!state.reporting_error) {
+        state.reporting_error = true;
+        try {
+            save_error_slot(state);
+        } catch (const ScriptError&) {
+            // The original error is the one the player needs to see.
+        }
+    }
+    throw ScriptError{utf8_to_cp932(title_utf8), compose_error_text(state, message.bytes)};
+}
+
+}  // namespace kaleid

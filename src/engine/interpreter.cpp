@@ -1,0 +1,163 @@
+#include "engine/interpreter.h"
+
+#include <cstring>
+
+#include "engine/callstack.h"
+#include "engine/engine_state.h"
+#include "engine/errors.h"
+#include "engine/labels.h"
+#include "engine/readers.h"
+#include "interaction/traps.h"
+#include "save/read_flags.h"
+#include "save/save_slots.h"
+#include "shell/lifecycle.h"
+#include "text/text_output.h"
+#include "text/text_window.h"
+
+namespace kaleid {
+
+std::string fullwidth_number(int32_t value) {
+    // The magnitude of INT32_MIN does not fit 32 bits.
+    int64_t magnitude = value;
+    std::string out;
+    if (magnitude < 0) {
+        out += "\x81\x7C";  // －
+        magnitude = -magnitude;
+    }
+    std::string digits;
+    do {
+        digits.insert(0, 1, static_cast<char>(0x4F + magnitude % 10));  // ０ is 0x82 0x4F
+        digits.insert(0, 1, '\x82');
+        magnitude /= 10;
+    } while (magnitude > 0);
+    return out + digits;
+}
+
+namespace {
+
+bool is_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+void call_pretext(EngineState& state, bool& already_called) {
+    push_call(state, state.script_pos, "defsub文のせいでスタックが溢れました。");
+    jump_to_label(state, state.text_output.pretext_label);
+    disable_save_point_once(state);
+    already_called = true;
+}
+
+// Rewrites 【 … 】 to [[ … ]] in place; the search for the closing bracket
+// stops at the end of the buffer and moves by whole characters.
+void rewrite_fullwidth_brackets(EngineState& state) {
+    char* b = state.script.buffer.data();
+    int32_t pos = state.script_pos;
+    b[pos] = '[';
+    b[pos + 1] = '[';
+    for (int32_t i = pos + 2; i < state.script.length;) {
+        unsigned char c = static_cast<unsigned char>(b[i]);
+        if (c == 0x81 && i + 1 < state.script.length && static_cast<unsigned char>(b[i + 1]) == 0x7A) {
+            b[i] = ']';
+            b[i + 1] = ']';
+            break;
+        }
+        i += (is_lead_byte(c) && i + 1 < state.script.length) ? 2 : 1;
+    }
+}
+
+void run_text_line(EngineState& state, Phase phase, bool& already_called) {
+    const char* b = state.script.buffer.data();
+    int32_t& pos = state.script_pos;
+    if (!already_called && state.text_output.pretext_on &&
+        (pos == 0 || b[pos - 1] == '\n' || b[pos - 1] == '\r')) {
+        call_pretext(state, already_called);
+        return;
+    }
+    if (phase == Phase::Define)
+        report_error(state, "定義ブロックエラー", msg("*defineブロックには、表示文はおけません。"));
+    std::string segment;
+    for (;;) {
+        unsigned char c = static_cast<unsigned char>(b[pos]);
+        if (is_lead_byte(c)) {
+            if (b[pos + 1] == '\0') {
+                ++pos;
+                continue;
+            }
+            segment += b[pos];
+            segment += b[pos + 1];
+            pos += 2;
+        } else if (c == '\0' || c == '\n') {
+            const TextOutputState& out = state.text_output;
+            if (out.linepage_on) segment += '\\';
+            if (out.linepage2_on)
+                segment += text_window_line(state) < text_window_line_count(state) - out.page_margin_lines ? '@' : '\\';
+            break;
+        } else if ((c == '@' || c == '\\') && state.text_output.text_subroutine_on) {
+            segment += static_cast<char>(c);
+            ++pos;
+            break;
+        } else if (c == '$') {
+            segment += read_string(state);
+        } else if ((c == '%' || c == '?') && !(pos >= 2 && b[pos - 2] == '!')) {
+            segment += fullwidth_number(read_number(state));
+        } else {
+            segment += static_cast<char>(c);
+            ++pos;
+        }
+    }
+    output_text(state, segment);
+    if (state.interpreter.reset_pending) reset_game(state);
+    already_called = false;
+}
+
+}  // namespace
+
+void run_interpreter(EngineState& state, Phase phase) {
+    InterpreterState& in = state.interpreter;
+    if (phase == Phase::Define) {
+        jump_to_label(state, "define");
+        clear_click_trap_label(state);
+        in.game_reached = false;
+    }
+    skip_blanks(state);
+    bool already_called = false;
+    while (!in.restart_request) {
+        if (in.menu_reset_request) {
+            reset_game(state);
+            in.menu_reset_request = false;
+        }
+        poll_traps(state);
+        // The window must stay responsive even in a script that never waits.
+        if ((++in.statements & 0x3FF) == 0) check_outside_events(state);
+        if (phase == Phase::Game && text_page_is_empty(state) && save_points_enabled(state)) take_save_point(state);
+        update_read_flags(state);
+
+        const char* b = state.script.buffer.data();
+        int32_t& pos = state.script_pos;
+        unsigned char c = static_cast<unsigned char>(b[pos]);
+        if (c == '\0') {
+            report_error(state, "スクリプトエラー", msg("ファイルの終端に達しました。"));
+        } else if (c == ' ' || c == '\t' || c == '\n' || c == ':' || c == '~') {
+            ++pos;
+        } else if (c == '*') {
+            namelog_add(state.label_log, read_label(state));
+        } else if (c == ';') {
+            const char* nl = static_cast<const char*>(std::memchr(b + pos, '\n', state.script.length - pos));
+            pos = nl ? static_cast<int32_t>(nl - b) : state.script.length;
+        } else if (c == '[' && state.text_output.pretext_on) {
+            if (b[pos + 1] == '[') ++pos;
+            call_pretext(state, already_called);
+        } else if (c == 0x81 && static_cast<unsigned char>(b[pos + 1]) == 0x79 && state.text_output.pretext_on &&
+                   state.text_output.fullwidth_brackets) {
+            rewrite_fullwidth_brackets(state);
+            ++pos;
+            call_pretext(state, already_called);
+        } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') {
+            std::string token = read_token(state);
+            dispatch_command(state, token, phase);
+            if (phase == Phase::Define && in.game_reached) return;
+            if (in.closing) return;
+        } else {
+            run_text_line(state, phase, already_called);
+        }
+    }
+}
+
+}  // namespace kaleid

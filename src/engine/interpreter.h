@@ -1,0 +1,32 @@
+// The main loop: walks the script from ScriptPos, hands text lines to the text
+// output and commands to the dispatcher, until its phase ends.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+
+#include "engine/commands.h"
+
+namespace kaleid {
+
+struct EngineState;
+
+struct InterpreterState {
+    bool game_reached = false;
+    bool restart_request = false;  // definereset
+    bool closing = false;          // the player confirmed closing the window
+    bool menu_reset_request = false;
+    bool reset_pending = false;
+    // defsub names; definition order does not matter for lookup since every
+    // entry of a name jumps to the same label.
+    std::unordered_set<std::string> subroutines;
+    int64_t statements = 0;  // statements run, for the outside-event check
+};
+
+void run_interpreter(EngineState& state, Phase phase);
+
+// Full-width decimal digits of a value, with "－" for negatives.
+std::string fullwidth_number(int32_t value);
+
+}  // namespace kaleid

@@ -1,0 +1,103 @@
+#include "engine/labels.h"
+
+#include <cstring>
+
+#include "engine/engine_state.h"
+#include "engine/errors.h"
+#include "engine/readers.h"
+
+namespace kaleid {
+
+std::string ascii_lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return out;
+}
+
+namespace {
+
+std::string log_form(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        else if (c == '/') c = '\\';
+    }
+    return out;
+}
+
+}  // namespace
+
+void scan_labels(EngineState& state) {
+    LabelTable& table = state.labels;
+    table.rows.clear();
+    table.index.clear();
+    const char* b = state.script.buffer.data();
+    int32_t& pos = state.script_pos;
+    pos = 0;
+    for (;;) {
+        char c = b[pos];
+        if (c == '\0') break;
+        if (c == ' ' || c == '\t' || c == '\n') {
+            ++pos;
+            continue;
+        }
+        if (c == '*') {
+            std::string name = ascii_lower(read_label(state));
+            if (table.index.count(name))
+                report_error(state, "エラー", msg("ラベル*%sの多重定義です。", {name}));
+            if (static_cast<int32_t>(table.rows.size()) >= LabelTable::Capacity)
+                report_error(state, "エラー", msg("ラベルが5000を超えました。"));
+            skip_blanks(state);
+            if (b[pos] == '\n') ++pos;
+            table.index.emplace(name, static_cast<int32_t>(table.rows.size()));
+            table.rows.push_back({pos, std::move(name)});
+            continue;
+        }
+        const char* nl = static_cast<const char*>(std::memchr(b + pos, '\n', state.script.length - pos));
+        pos = nl ? static_cast<int32_t>(nl - b) : state.script.length;
+    }
+}
+
+std::optional<int32_t> find_label(const LabelTable& table, std::string_view name) {
+    auto it = table.index.find(ascii_lower(name));
+    if (it == table.index.end()) return std::nullopt;
+    return it->second;
+}
+
+void jump_to_label(EngineState& state, std::string_view name) {
+    std::optional<int32_t> row = find_label(state.labels, name);
+    if (!row) report_error(state, "ラベルエラー", msg("ラベル*%sは存在しません", {name}));
+    state.script_pos = state.labels.rows[*row].position;
+    namelog_add(state.label_log, state.labels.rows[*row].name);
+}
+
+std::string read_label(EngineState& state) {
+    skip_blanks(state);
+    char c = state.script.buffer[state.script_pos];
+    if (c == '"' || c == '$') {
+        std::string text = read_string(state);
+        if (text.empty() || text[0] != '*')
+            report_error(state, "実行時エラー",
+                         msg("ラベル名を指定すべきところで文字列が代わりに指定されましたが、文字列の先頭が*ではありません。"));
+        return text.substr(1);
+    }
+    if (c == '*') {
+        ++state.script_pos;
+        return read_token(state);
+    }
+    report_error(state, "構文エラー", msg("ラベル名が来るべきところにラベル名が来ませんでした。"));
+}
+
+bool namelog_contains(const NameLog& log, std::string_view name) {
+    return log.lookup.count(log_form(name)) != 0;
+}
+
+void namelog_add(NameLog& log, std::string_view name) {
+    std::string entry = log_form(name);
+    if (log.lookup.count(entry) || static_cast<int32_t>(log.names.size()) >= NameLog::Capacity) return;
+    log.lookup.insert(entry);
+    log.names.push_back(std::move(entry));
+}
+
+}  // namespace kaleid

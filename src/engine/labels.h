@@ -1,0 +1,46 @@
+// Labels, the one way to move to them, and the two name logs scripts can test.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace kaleid {
+
+struct EngineState;
+
+struct LabelEntry {
+    int32_t position = 0;
+    std::string name;  // lower-case, without '*'
+};
+
+struct LabelTable {
+    static constexpr int32_t Capacity = 10000;
+    std::vector<LabelEntry> rows;
+    std::unordered_map<std::string, int32_t> index;  // name → row, names are unique
+};
+
+// Names upper-cased (ASCII only) with '/' turned into '\'. Full logs ignore
+// further names rather than overrun their store.
+struct NameLog {
+    static constexpr int32_t Capacity = 10000;
+    std::vector<std::string> names;
+    std::unordered_set<std::string> lookup;
+};
+
+void scan_labels(EngineState& state);
+std::optional<int32_t> find_label(const LabelTable& table, std::string_view name);
+void jump_to_label(EngineState& state, std::string_view name);
+// Reads a label parameter at ScriptPos; the result has no '*'.
+std::string read_label(EngineState& state);
+
+bool namelog_contains(const NameLog& log, std::string_view name);
+void namelog_add(NameLog& log, std::string_view name);
+
+std::string ascii_lower(std::string_view text);
+
+}  // namespace kaleid

@@ -1,0 +1,167 @@
+#include "engine/readers.h"
+
+#include "engine/engine_state.h"
+#include "engine/errors.h"
+#include "engine/labels.h"
+#include "engine/trace.h"
+#include "engine/variables.h"
+
+namespace kaleid {
+
+char current_byte(const EngineState& state) { return state.script.buffer[state.script_pos]; }
+
+void skip_blanks(EngineState& state) {
+    const char* b = state.script.buffer.data();
+    int32_t& pos = state.script_pos;
+    while (b[pos] == ' ' || b[pos] == '\t') ++pos;
+}
+
+void expect_comma(EngineState& state) {
+    skip_blanks(state);
+    if (current_byte(state) != ',')
+        report_error(state, "構文エラー", msg("コンマが必要なところにコンマが有りません。"));
+    ++state.script_pos;
+    skip_blanks(state);
+}
+
+std::string read_token(EngineState& state) {
+    skip_blanks(state);
+    const char* b = state.script.buffer.data();
+    int32_t& pos = state.script_pos;
+    std::string token;
+    for (;;) {
+        char c = b[pos];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        bool accept = (c >= 'a' && c <= 'z') || c == '_' || (!token.empty() && c >= '0' && c <= '9');
+        if (!accept) break;
+        token += c;
+        ++pos;
+        if (static_cast<int32_t>(token.size()) > MaxToken)
+            report_error(state, "命令エラー", msg("長すぎるトークンです:%s", {token}));
+    }
+    skip_blanks(state);
+    return token;
+}
+
+int32_t read_number(EngineState& state) {
+    skip_blanks(state);
+    const char* b = state.script.buffer.data();
+    int32_t& pos = state.script_pos;
+    char c = b[pos];
+    if (c == '?') {
+        ++pos;
+        ArrayElement element = read_array_element(state);
+        int32_t value = array_get(state, element);
+        if (tracing(state)) trace_line(state, msg("配列変数?%dへアクセス：値%d", {int64_t{element.array}, int64_t{value}}));
+        return value;
+    }
+    if (c == '%') {
+        ++pos;
+        int32_t number = read_number(state);
+        skip_blanks(state);
+        int32_t value = numeric_variable(state, number);
+        if (tracing(state)) trace_line(state, msg("数字変数%%%dへアクセス：値%d", {int64_t{number}, int64_t{value}}));
+        return value;
+    }
+    bool negative = c == '-';
+    bool signed_literal = c == '-' || c == '+';
+    if (signed_literal) c = b[++pos];
+    if ((c >= '0' && c <= '9') || signed_literal) {
+        uint32_t value = 0;
+        int digits = 0;
+        std::string text;
+        while (b[pos] >= '0' && b[pos] <= '9') {
+            text += b[pos];
+            if (++digits > MaxLiteralDigits)
+                report_error(state, "構文エラー", msg("数字が長すぎます。:%s", {text}));
+            value = value * 10u + static_cast<uint32_t>(b[pos] - '0');
+            ++pos;
+        }
+        skip_blanks(state);
+        if (negative) value = 0u - value;
+        return static_cast<int32_t>(value);
+    }
+    std::string token = read_token(state);
+    if (std::optional<int32_t> alias = numeric_alias(state, token)) {
+        skip_blanks(state);
+        if (tracing(state)) trace_line(state, msg("エイリアス%sへアクセス：値%d", {token, int64_t{*alias}}));
+        return *alias;
+    }
+    report_error(state, "構文エラー", msg("数字がくるべきところに数字がありません。"));
+}
+
+namespace {
+
+// Chooses between the two strings after a file or label test.
+std::string read_choice(EngineState& state, bool first) {
+    std::string a = read_string(state);
+    std::string b = read_string(state);
+    return first ? a : b;
+}
+
+}  // namespace
+
+std::string read_string(EngineState& state) {
+    skip_blanks(state);
+    const char* b = state.script.buffer.data();
+    int32_t& pos = state.script_pos;
+    char c = b[pos];
+    if (c == '(' || c == '[') {
+        ++pos;
+        std::string name = c == '(' ? read_string(state) : read_label(state);
+        if (b[pos] != (c == '(' ? ')' : ']'))
+            report_error(state, "エラー", msg("ファイル文字列指定は(\"ファイル名\")という形式です。"));
+        ++pos;
+        bool known = c == '(' ? namelog_contains(state.file_log, name) : namelog_contains(state.label_log, name);
+        return read_choice(state, known);
+    }
+    if (c == '$') {
+        ++pos;
+        int32_t number = read_number(state);
+        skip_blanks(state);
+        const std::string& value = string_variable(state, number);
+        if (tracing(state)) trace_line(state, msg("文字列変数$%dへアクセス：値\"%s\"", {int64_t{number}, value}));
+        // Results fit the readers' 512-byte buffers; longer variables are cut there.
+        if (value.size() > ParameterBufferSize - 1) return value.substr(0, ParameterBufferSize - 1);
+        return value;
+    }
+    if (c == '"') {
+        ++pos;
+        std::string text;
+        while (b[pos] != '"') {
+            if (b[pos] == '\n') report_error(state, "構文エラー", msg("文字列中に改行が有ります。"));
+            if (b[pos] == '\0') report_error(state, "構文エラー", msg("文字列中に改行が有ります。"));
+            text += b[pos++];
+            if (static_cast<int32_t>(text.size()) > MaxQuotedString)
+                report_error(state, "構文エラー", msg("文字列が長すぎます。:%s", {text}));
+        }
+        ++pos;
+        skip_blanks(state);
+        return text;
+    }
+    std::string token = read_token(state);
+    if (const std::string* alias = string_alias(state, token)) {
+        skip_blanks(state);
+        return *alias;
+    }
+    report_error(state, "構文エラー", msg("文字列が来るべきところに文字列がありません。"));
+}
+
+int32_t read_color(EngineState& state) {
+    const char* b = state.script.buffer.data() + state.script_pos;
+    int32_t value = 0;
+    for (int i = 0; i < 6; ++i) {
+        char c = b[i];
+        int digit;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else
+            report_error(state, "構文エラー",
+                         msg("カラー指定が間違っています。HTMLと同じ形式（例：#75fe1b）で指定してください。"));
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+}  // namespace kaleid

@@ -1,0 +1,31 @@
+// The parameter readers: every command reads its parameters with these,
+// straight from the script buffer at ScriptPos, left to right.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kaleid {
+
+struct EngineState;
+
+void skip_blanks(EngineState& state);
+void expect_comma(EngineState& state);
+// Lower-cased name of letters, '_' and (after the first byte) digits; may be empty.
+std::string read_token(EngineState& state);
+int32_t read_number(EngineState& state);
+// Shift_JIS bytes of a string parameter.
+std::string read_string(EngineState& state);
+// The six hex digits at ScriptPos as 0xRRGGBB; does not move ScriptPos.
+int32_t read_color(EngineState& state);
+
+// The byte at ScriptPos.
+char current_byte(const EngineState& state);
+
+// Longest quoted string, and the buffer size the readers' results fit.
+constexpr int32_t MaxQuotedString = 510;
+constexpr int32_t MaxToken = 254;
+constexpr int32_t MaxLiteralDigits = 18;
+constexpr size_t ParameterBufferSize = 512;
+
+}  // namespace kaleid

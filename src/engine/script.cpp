@@ -1,0 +1,167 @@
+#include "engine/script.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/engine_state.h"
+#include "platform/files.h"
+
+#ifndef KALEID_ZAT_KEY
+#error "KALEID_ZAT_KEY comes from the build"
+#endif
+
+namespace kaleid {
+
+uint8_t script_key_zat() { return static_cast<uint8_t>(KALEID_ZAT_KEY); }
+uint8_t script_key_dat() { return static_cast<uint8_t>(KALEID_DAT_KEY); }
+
+void scramble_bytes(std::vector<uint8_t>& bytes, uint8_t key) {
+    for (uint8_t& b : bytes) b ^= key;
+}
+
+std::string script_file_name(int32_t file_number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%d.txt", file_number);
+    if (file_exists(name)) return name;
+    std::snprintf(name, sizeof name, "0%d.txt", file_number);
+    return name;
+}
+
+void append_text_mode(const std::vector<uint8_t>& bytes, std::vector<char>& out) {
+    const uint8_t* p = bytes.data();
+    const uint8_t* end = p + bytes.size();
+    if (const void* eof = std::memchr(p, 0x1A, bytes.size())) end = static_cast<const uint8_t*>(eof);
+    while (p < end) {
+        const uint8_t* cr = static_cast<const uint8_t*>(std::memchr(p, '\r', end - p));
+        const uint8_t* stop = cr ? cr : end;
+        out.insert(out.end(), p, stop);
+        if (!cr) break;
+        if (cr + 1 < end && cr[1] == '\n') {
+            out.push_back('\n');
+            p = cr + 2;
+        } else {
+            out.push_back('\r');
+            p = cr + 1;
+        }
+    }
+}
+
+namespace {
+
+// Standard leading-decimal conversion: blanks and a sign, digits until the
+// first non-digit, none gives 0. Clamped to the variable range so that a bad
+// header cannot move the global range outside the tables.
+int32_t header_number(const char* text) {
+    long long value = std::strtoll(text, nullptr, 10);
+    return static_cast<int32_t>(std::clamp<long long>(value, 0, 4096));
+}
+
+void read_header(ScriptState& script) {
+    const char* b = script.buffer.data();
+    size_t n = static_cast<size_t>(script.length);
+    bool mode = false;
+    if (n >= 8 && std::memcmp(b, ";mode800", 8) == 0) {
+        script.screen_width = 800, script.screen_height = 600, mode = true;
+    } else if (n >= 8 && std::memcmp(b, ";mode400", 8) == 0) {
+        script.screen_width = 400, script.screen_height = 300, mode = true;
+    } else if (n >= 8 && std::memcmp(b, ";mode320", 8) == 0) {
+        script.screen_width = 320, script.screen_height = 240, mode = true;
+    }
+    if (n >= 6 && std::memcmp(b, ";value", 6) == 0)
+        script.global_variable_start = header_number(b + 6);
+    else if (mode && n >= 14 && std::memcmp(b + 8, ",value", 6) == 0)
+        script.global_variable_start = header_number(b + 14);
+}
+
+void index_positions(ScriptState& script) {
+    script.newline_offsets.clear();
+    const char* b = script.buffer.data();
+    const char* end = b + script.length;
+    for (const char* p = b; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p)
+        script.newline_offsets.push_back(static_cast<int32_t>(p - b));
+    // The walk of locate_position moves to the next file slot at the first
+    // offset past the current slot's end, one slot per offset at most.
+    int64_t previous = -1;
+    for (size_t k = 0; k < script.file_switch_offsets.size(); ++k) {
+        int64_t at = std::max<int64_t>(previous + 1, int64_t{script.file_end_table[k]} + 1);
+        script.file_switch_offsets[k] = static_cast<int32_t>(std::min<int64_t>(at, INT32_MAX));
+        previous = at;
+    }
+}
+
+bool load_scrambled(ScriptState& script, const char* name, uint8_t key) {
+    std::optional<std::vector<uint8_t>> bytes = read_whole_file(name);
+    if (!bytes) return false;
+    scramble_bytes(*bytes, key);
+    script.buffer.assign(bytes->begin(), bytes->end());
+    script.buffer.push_back('\n');
+    script.source = 0;
+    script.file_end_table.fill(0);
+    script.file_end_table[99] = 16777215;
+    return true;
+}
+
+void load_text_files(ScriptState& script) {
+    // The sizing pass only reserves: the buffer grows if a file grew since.
+    int64_t total = 110;
+    char name[32];
+    for (int n = 0; n < 100; ++n) {
+        std::snprintf(name, sizeof name, "%d.txt", n);
+        total += file_size(name).value_or(0);
+        if (n < 10) {
+            std::snprintf(name, sizeof name, "0%d.txt", n);
+            total += file_size(name).value_or(0);
+        }
+    }
+    script.buffer.clear();
+    script.buffer.reserve(static_cast<size_t>(std::min<int64_t>(total, INT32_MAX)));
+    for (int n = 0; n < 100; ++n) {
+        std::snprintf(name, sizeof name, "%d.txt", n);
+        std::optional<std::vector<uint8_t>> bytes = read_whole_file(name);
+        if (!bytes && n < 10) {
+            std::snprintf(name, sizeof name, "0%d.txt", n);
+            bytes = read_whole_file(name);
+        }
+        if (bytes) append_text_mode(*bytes, script.buffer);
+        script.file_end_table[n] = static_cast<int32_t>(std::min<size_t>(script.buffer.size(), INT32_MAX));
+        script.buffer.push_back('\n');
+    }
+    script.source = 1;
+}
+
+}  // namespace
+
+void load_script(EngineState& state) {
+    ScriptState& script = state.script;
+    script.screen_width = 640;
+    script.screen_height = 480;
+    bool text_first = file_exists("0.txt") || file_exists("00.txt");
+    bool loaded = false;
+    if (!text_first && file_exists("kaleid.zat")) loaded = load_scrambled(script, "kaleid.zat", script_key_zat());
+    if (!loaded && !text_first && file_exists("kaleid.dat")) loaded = load_scrambled(script, "kaleid.dat", script_key_dat());
+    if (!loaded) load_text_files(script);
+    // Positions are signed 32-bit; a script beyond that cannot be addressed.
+    if (script.buffer.size() >= static_cast<size_t>(INT32_MAX)) script.buffer.resize(INT32_MAX - 1);
+    script.length = static_cast<int32_t>(script.buffer.size());
+    script.buffer.push_back('\0');
+    read_header(script);
+    index_positions(script);
+}
+
+ScriptPosition locate_position(const ScriptState& script, int32_t position) {
+    const auto& switches = script.file_switch_offsets;
+    // Number of slot switches that happened before `position`; capped at the
+    // last slot so that a very long scrambled script stays in file 99.
+    auto passed = std::lower_bound(switches.begin(), switches.end(), position);
+    int32_t file = static_cast<int32_t>(passed - switches.begin());
+    const auto& nl = script.newline_offsets;
+    auto newlines_before = [&](int64_t offset) {
+        return static_cast<int32_t>(std::lower_bound(nl.begin(), nl.end(), offset) - nl.begin());
+    };
+    int32_t file_start = file == 0 ? 0 : newlines_before(switches[file - 1]);
+    return {file, newlines_before(position) - file_start + 1};
+}
+
+}  // namespace kaleid

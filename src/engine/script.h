@@ -1,0 +1,48 @@
+// The script in memory: one NUL-terminated Shift_JIS buffer, where every file
+// slot ends, and the first-line header.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kaleid {
+
+struct EngineState;
+
+struct ScriptState {
+    std::vector<char> buffer{'\0'};  // ScriptBuffer, always NUL-terminated
+    int32_t length = 0;              // ScriptLength, bytes before the NUL
+    std::array<int32_t, 100> file_end_table{};
+    int32_t source = 1;  // 1: numbered text files, 0: a scrambled file
+    int32_t screen_width = 640;
+    int32_t screen_height = 480;
+    int32_t global_variable_start = 200;
+    // Derived at load so that positions turn into file and line in log time.
+    std::vector<int32_t> newline_offsets;
+    std::array<int32_t, 99> file_switch_offsets{};
+};
+
+struct ScriptPosition {
+    int32_t file = 0;
+    int32_t line = 1;
+};
+
+void load_script(EngineState& state);
+ScriptPosition locate_position(const ScriptState& script, int32_t position);
+
+// The two scramble forms' keys; shared with the script tool through the build.
+uint8_t script_key_zat();
+uint8_t script_key_dat();
+void scramble_bytes(std::vector<uint8_t>& bytes, uint8_t key);
+
+// The file name a position's file number is shown under: "%d.txt" when that
+// file exists, else "0%d.txt".
+std::string script_file_name(int32_t file_number);
+
+// Reads text the way a Windows text-mode stream does: CR LF becomes LF and a
+// 0x1A byte ends the file. Appends to `out`.
+void append_text_mode(const std::vector<uint8_t>& bytes, std::vector<char>& out);
+
+}  // namespace kaleid

@@ -1,0 +1,35 @@
+// Click and timer traps: armed by scripts, polled by the interpreter before
+// every statement.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kaleid {
+
+struct EngineState;
+
+struct TimerTrap {
+    bool on = false;
+    std::string label;
+    int64_t deadline_ms = 0;
+    int32_t state = 0;
+};
+
+struct ClickTrap {
+    std::string label;
+    int32_t state = 0;  // 0 armed, 1 stopped, 2 fired while stopped
+    bool right_click = false;
+    bool in_skip = false;
+};
+
+struct TrapState {
+    TimerTrap timer;
+    ClickTrap click;
+};
+
+void poll_traps(EngineState& state);
+void clear_click_trap_label(EngineState& state);
+void reset_traps(EngineState& state);
+
+}  // namespace kaleid

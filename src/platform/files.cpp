@@ -1,0 +1,229 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include "platform/text_codec.h"
+
+namespace kaleid {
+namespace {
+
+bool ascii_iequal(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// Splits on both separators; empty components (a doubled or leading
+// separator) are dropped as Windows drops them.
+std::vector<std::string> split_components(std::string_view name) {
+    std::vector<std::string> parts;
+    std::string current;
+    for (size_t i = 0; i < name.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+        if (lead && i + 1 < name.size()) {
+            // A trail byte may be 0x5C; it is part of the character, not a separator.
+            current += name[i];
+            current += name[++i];
+            continue;
+        }
+        if (c == '\\' || c == '/') {
+            if (!current.empty()) parts.push_back(std::move(current));
+            current.clear();
+        } else {
+            current += static_cast<char>(c);
+        }
+    }
+    if (!current.empty()) parts.push_back(std::move(current));
+    return parts;
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Finds one component inside `dir` ("" for the current directory).
+std::optional<std::string> match_component(const std::string& dir, const std::string& raw) {
+    if (raw == "." || raw == "..") return raw;
+    std::string utf8 = cp932_to_utf8(raw);
+    std::string prefix = dir.empty() ? "" : dir + "/";
+    if (exists(prefix + raw)) return raw;
+    if (utf8 != raw && exists(prefix + utf8)) return utf8;
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return std::nullopt;
+    std::optional<std::string> found;
+    while (dirent* e = ::readdir(d)) {
+        std::string_view name = e->d_name;
+        if (ascii_iequal(name, raw) || ascii_iequal(name, utf8)) {
+            found = std::string(name);
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+}  // namespace
+
+std::optional<std::string> resolve_path(std::string_view script_name) {
+    std::vector<std::string> parts = split_components(script_name);
+    if (parts.empty()) return std::nullopt;
+    bool absolute = !script_name.empty() && (script_name[0] == '/' || script_name[0] == '\\');
+    std::string path = absolute ? "/" : "";
+    for (size_t i = 0; i < parts.size(); ++i) {
+        std::string dir = path == "/" ? "/" : path;
+        std::optional<std::string> component = match_component(dir, parts[i]);
+        if (!component) return std::nullopt;
+        if (!path.empty() && path != "/") path += '/';
+        path += *component;
+    }
+    return path;
+}
+
+std::string path_for_new_file(std::string_view script_name) {
+    std::vector<std::string> parts = split_components(script_name);
+    if (parts.empty()) return std::string();
+    std::string path;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        std::optional<std::string> component = match_component(path, parts[i]);
+        if (!path.empty()) path += '/';
+        path += component ? *component : cp932_to_utf8(parts[i]);
+    }
+    std::optional<std::string> last = match_component(path, parts.back());
+    if (!path.empty()) path += '/';
+    path += last ? *last : cp932_to_utf8(parts.back());
+    return path;
+}
+
+bool file_exists(std::string_view script_name) {
+    std::optional<std::string> path = resolve_path(script_name);
+    if (!path) return false;
+    struct stat st;
+    return ::stat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<int64_t> file_size(std::string_view script_name) {
+    std::optional<std::string> path = resolve_path(script_name);
+    if (!path) return std::nullopt;
+    struct stat st;
+    if (::stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<int64_t>(st.st_size);
+}
+
+FILE* open_for_reading(std::string_view script_name) {
+    std::optional<std::string> path = resolve_path(script_name);
+    if (!path) return nullptr;
+    struct stat st;
+    if (::stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    return std::fopen(path->c_str(), "rb");
+}
+
+std::optional<std::vector<uint8_t>> read_whole_file(std::string_view script_name) {
+    FILE* f = open_for_reading(script_name);
+    if (!f) return std::nullopt;
+    std::vector<uint8_t> data;
+    uint8_t buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.insert(data.end(), buffer, buffer + n);
+    std::fclose(f);
+    return data;
+}
+
+bool write_file_atomic(const std::string& path, const void* data, size_t size) {
+    std::string dir = ".";
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos) dir = slash == 0 ? "/" : path.substr(0, slash);
+    std::string tmp = (dir == "/" ? std::string() : dir) + "/.kaleid-write-XXXXXX";
+    std::vector<char> name(tmp.begin(), tmp.end());
+    name.push_back('\0');
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) return false;
+    const char* p = static_cast<const char*>(data);
+    size_t left = size;
+    bool ok = true;
+    while (left > 0) {
+        ssize_t w = ::write(fd, p, left);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        p += w;
+        left -= static_cast<size_t>(w);
+    }
+    if (ok) ok = ::fsync(fd) == 0;
+    ::fchmod(fd, 0644);
+    if (::close(fd) != 0) ok = false;
+    if (ok) ok = ::rename(name.data(), path.c_str()) == 0;
+    if (!ok) ::unlink(name.data());
+    return ok;
+}
+
+std::string make_private_temp_dir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/kaleid-XXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    if (!::mkdtemp(name.data())) return std::string();
+    return std::string(name.data());
+}
+
+void remove_tree(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return;
+    if (S_ISDIR(st.st_mode)) {
+        if (DIR* d = ::opendir(path.c_str())) {
+            while (dirent* e = ::readdir(d)) {
+                std::string_view name = e->d_name;
+                if (name == "." || name == "..") continue;
+                remove_tree(path + "/" + std::string(name));
+            }
+            ::closedir(d);
+        }
+        ::rmdir(path.c_str());
+    } else {
+        ::unlink(path.c_str());
+    }
+}
+
+bool acquire_instance_lock(InstanceLock& lock, const std::string& game_dir) {
+    char resolved[4096];
+    std::string key = ::realpath(game_dir.c_str(), resolved) ? resolved : game_dir;
+    size_t hash = std::hash<std::string>{}(key);
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string dir = runtime && *runtime ? runtime : "/tmp";
+    char name[64];
+    std::snprintf(name, sizeof name, "/kaleid-%u-%016zx.lock", static_cast<unsigned>(::getuid()), hash);
+    int fd = ::open((dir + name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return true;  // no lock can be made: do not keep the player out
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    lock.fd = fd;
+    return true;
+}
+
+void release_instance_lock(InstanceLock& lock) {
+    if (lock.fd >= 0) {
+        ::flock(lock.fd, LOCK_UN);
+        ::close(lock.fd);
+        lock.fd = -1;
+    }
+}
+
+}  // namespace kaleid

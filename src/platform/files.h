@@ -1,0 +1,49 @@
+// Files as the script names them (Windows separators, any letter case, Shift_JIS
+// bytes) mapped onto the POSIX file system, plus the engine's private temporary
+// directory, atomic writes and the single-instance lock.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kaleid {
+
+// Finds an existing file or directory named the Windows way, relative to the
+// current directory (the game directory): `\` and `/` both separate, every
+// component matches case-insensitively (ASCII letters only), and a name stored
+// on disk as raw Shift_JIS bytes or as UTF-8 both match.
+std::optional<std::string> resolve_path(std::string_view script_name);
+
+// The path to create a new file under: separators become `/`, existing
+// directories are matched as by resolve_path, the new last component is UTF-8.
+std::string path_for_new_file(std::string_view script_name);
+
+bool file_exists(std::string_view script_name);
+std::optional<int64_t> file_size(std::string_view script_name);
+// Reads the whole file; nullopt when it cannot be opened.
+std::optional<std::vector<uint8_t>> read_whole_file(std::string_view script_name);
+FILE* open_for_reading(std::string_view script_name);
+
+// Writes a file so that a crash mid-write leaves the previous version: a new
+// file in the same directory, flushed, then renamed over the old one.
+bool write_file_atomic(const std::string& path, const void* data, size_t size);
+
+// A private directory (mode 0700) under $TMPDIR or /tmp; "" when none can be made.
+std::string make_private_temp_dir();
+// Removes the directory and everything below it without following links.
+void remove_tree(const std::string& path);
+
+// The single-instance lock of one game directory, kept outside it. Holds the
+// lock until released or the process ends.
+struct InstanceLock {
+    int fd = -1;
+};
+// False when another process holds the lock for this directory.
+bool acquire_instance_lock(InstanceLock& lock, const std::string& game_dir);
+void release_instance_lock(InstanceLock& lock);
+
+}  // namespace kaleid

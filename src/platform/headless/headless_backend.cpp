@@ -1,0 +1,176 @@
+// The display-less backend: a virtual clock that moves only when the engine
+// sleeps, scripted input, and message boxes answered from the input file. Runs
+// are deterministic, and an hour of engine time in a wait costs milliseconds.
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/headless/input_script.h"
+#include "platform/keys.h"
+#include "platform/platform.h"
+#include "platform/text_codec.h"
+
+namespace kaleid {
+namespace {
+
+class HeadlessBackend final : public Backend {
+public:
+    HeadlessBackend(const BackendOptions& options, InputScript script)
+        : options_(options), script_(std::move(script)) {}
+
+    int64_t now_ms() override { return clock_ms_; }
+
+    void sleep_ms(int32_t ms) override {
+        if (ms > 0) clock_ms_ += ms;
+        if (options_.max_time_ms >= 0 && clock_ms_ >= options_.max_time_ms)
+            throw StopRequest{StopReason::Timeout};
+        pump_events(queue_);
+    }
+
+    void pump_events(MessageQueue& queue) override {
+        while (next_event_ < script_.events.size() && script_.events[next_event_].time_ms <= clock_ms_)
+            deliver(script_.events[next_event_++], queue);
+        if (clock_ms_ >= next_timer_ms_) {
+            next_timer_ms_ = clock_ms_ - clock_ms_ % 10 + 10;
+            if (!has_message(queue, MessageKind::Timer)) post_message(queue, {MessageKind::Timer, 0, 0, 1});
+        }
+    }
+
+    MessageQueue& queue() override { return queue_; }
+
+    bool key_down(int32_t vk) override { return vk >= 0 && vk < vk::KeyCount && keys_[vk]; }
+    bool has_focus() override { return true; }
+
+    void open_window(int32_t, int32_t, std::string_view) override {}
+    void resize_window(int32_t, int32_t) override {}
+    void set_title(std::string_view) override {}
+    void present(const PixelView&, const PixelRect&) override { ++presents_; }
+    void set_cursor_visible(bool) override {}
+
+    MessageBoxAnswer message_box(std::string_view title, std::string_view text, MessageBoxButtons buttons,
+                                 MessageBoxIcon) override {
+        std::cerr << title << "\n" << text << "\n" << std::flush;
+        MessageBoxAnswer fallback = buttons == MessageBoxButtons::YesNo ? MessageBoxAnswer::Yes : MessageBoxAnswer::Ok;
+        if (next_answer_ >= script_.answers.size()) return fallback;
+        switch (script_.answers[next_answer_++]) {
+            case InputAnswer::Yes: return buttons == MessageBoxButtons::YesNo ? MessageBoxAnswer::Yes : MessageBoxAnswer::Ok;
+            case InputAnswer::Ok: return buttons == MessageBoxButtons::YesNo ? MessageBoxAnswer::Yes : MessageBoxAnswer::Ok;
+            case InputAnswer::No: return buttons == MessageBoxButtons::YesNo ? MessageBoxAnswer::No : MessageBoxAnswer::Cancel;
+            case InputAnswer::Cancel: return buttons == MessageBoxButtons::YesNo ? MessageBoxAnswer::No : MessageBoxAnswer::Cancel;
+        }
+        return fallback;
+    }
+
+    bool confirm_close(std::string_view, std::string_view) override { return true; }
+
+    void report_fatal(std::string_view title, std::string_view text) override {
+        std::cerr << title << "\n" << text << "\n" << std::flush;
+    }
+
+    void waiting_for_click() override {
+        if (!options_.auto_click) return;
+        if (has_message(queue_, MessageKind::LeftUp)) return;
+        post_message(queue_, {MessageKind::LeftDown, pointer_x_, pointer_y_, 0});
+        post_message(queue_, {MessageKind::LeftUp, pointer_x_, pointer_y_, 0});
+    }
+
+private:
+    void move_pointer(const InputEvent& e, MessageQueue& queue) {
+        if (!e.has_position) return;
+        pointer_x_ = e.x;
+        pointer_y_ = e.y;
+        post_message(queue, {MessageKind::MouseMove, pointer_x_, pointer_y_, 0});
+    }
+
+    void deliver(const InputEvent& e, MessageQueue& queue) {
+        auto post = [&](MessageKind kind, int32_t param = 0) {
+            post_message(queue, {kind, pointer_x_, pointer_y_, param});
+        };
+        switch (e.kind) {
+            case InputEventKind::Click:
+                move_pointer(e, queue);
+                post(MessageKind::LeftDown);
+                post(MessageKind::LeftUp);
+                break;
+            case InputEventKind::RightClick:
+                move_pointer(e, queue);
+                post(MessageKind::RightDown);
+                post(MessageKind::RightUp);
+                break;
+            case InputEventKind::Press:
+                move_pointer(e, queue);
+                keys_[vk::LeftButton] = true;
+                post(MessageKind::LeftDown);
+                break;
+            case InputEventKind::Release:
+                move_pointer(e, queue);
+                keys_[vk::LeftButton] = false;
+                post(MessageKind::LeftUp);
+                break;
+            case InputEventKind::Move: move_pointer(e, queue); break;
+            case InputEventKind::Key:
+                post(MessageKind::KeyDown, e.key);
+                post(MessageKind::KeyUp, e.key);
+                break;
+            case InputEventKind::KeyDown:
+                keys_[e.key] = true;
+                post(MessageKind::KeyDown, e.key);
+                break;
+            case InputEventKind::KeyUp:
+                keys_[e.key] = false;
+                post(MessageKind::KeyUp, e.key);
+                break;
+            case InputEventKind::Wheel: post(MessageKind::Wheel, e.key); break;
+            case InputEventKind::Text: post_text(e.text, queue); break;
+            case InputEventKind::Close: post(MessageKind::Close); break;
+        }
+    }
+
+    void post_text(const std::string& utf8, MessageQueue& queue) {
+        for (size_t i = 0; i < utf8.size();) {
+            unsigned char c = static_cast<unsigned char>(utf8[i]);
+            int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            int32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+            for (int k = 1; k < len && i + k < utf8.size(); ++k)
+                cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+            i += len;
+            post_message(queue, {MessageKind::Char, pointer_x_, pointer_y_, cp});
+        }
+    }
+
+    BackendOptions options_;
+    InputScript script_;
+    size_t next_event_ = 0;
+    size_t next_answer_ = 0;
+    int64_t clock_ms_ = 0;
+    int64_t next_timer_ms_ = 10;
+    int64_t presents_ = 0;
+    int32_t pointer_x_ = 0, pointer_y_ = 0;
+    std::array<bool, vk::KeyCount> keys_{};
+    MessageQueue queue_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_headless_backend(const BackendOptions& options, std::string* error) {
+    InputScript script;
+    if (!options.input_file.empty()) {
+        std::ifstream in(options.input_file, std::ios::binary);
+        if (!in) {
+            if (error) *error = "cannot read the input file " + options.input_file;
+            return nullptr;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string why;
+        if (!parse_input_script(text.str(), script, why)) {
+            if (error) *error = options.input_file + ": " + why;
+            return nullptr;
+        }
+    }
+    return std::make_unique<HeadlessBackend>(options, std::move(script));
+}
+
+}  // namespace kaleid

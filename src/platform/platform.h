@@ -1,0 +1,96 @@
+// The engine's only door to the operating system. Engine code talks to a
+// Backend and never learns which one it is: a real window with sound (sdl) or
+// the deterministic, display-less one that tests and batch runs use (headless).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/messages.h"
+
+namespace kaleid {
+
+// A read-only view of 24-bit BGR pixels stored bottom-up, rows padded to 4 bytes:
+// the layout of the engine's surfaces, handed over without copying.
+struct PixelView {
+    const uint8_t* data = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t stride = 0;
+};
+
+// Inclusive rectangle in logical screen pixels.
+struct PixelRect {
+    int32_t left = 0, top = 0, right = -1, bottom = -1;
+};
+
+enum class MessageBoxButtons { Ok, YesNo, OkCancel };
+enum class MessageBoxIcon { None, Information, Warning, Error, Question };
+enum class MessageBoxAnswer { Ok, Cancel, Yes, No };
+
+// Why a run stops without a script error; thrown from deep inside waits and
+// caught by the top level.
+enum class StopReason { End, Closed, Timeout };
+struct StopRequest {
+    StopReason reason;
+};
+
+struct BackendOptions {
+    int64_t max_time_ms = -1;  // -1: no limit
+    bool auto_click = false;
+    std::string input_file;          // headless scripted input
+    std::string record_audio_file;   // headless mix recording
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // clock
+    virtual int64_t now_ms() = 0;
+    // Sleeps, then moves every pending outside event into the queue. The headless
+    // backend advances its virtual clock instead. Throws StopRequest on --max-time.
+    virtual void sleep_ms(int32_t ms) = 0;
+    // Moves pending outside events into the queue without sleeping.
+    virtual void pump_events(MessageQueue& queue) = 0;
+    virtual MessageQueue& queue() = 0;
+
+    // keys: Windows virtual-key codes (platform/keys.h), counted only with focus
+    virtual bool key_down(int32_t vk) = 0;
+    virtual bool has_focus() = 0;
+
+    // display
+    virtual void open_window(int32_t width, int32_t height, std::string_view title_utf8) = 0;
+    virtual void resize_window(int32_t width, int32_t height) = 0;
+    virtual void set_title(std::string_view title_utf8) = 0;
+    // Shows the window buffer; `changed` is the part that differs from what was shown.
+    virtual void present(const PixelView& window_buffer, const PixelRect& changed) = 0;
+    virtual void set_cursor_visible(bool visible) = 0;
+
+    // dialogs
+    virtual MessageBoxAnswer message_box(std::string_view title_utf8, std::string_view text_utf8,
+                                         MessageBoxButtons buttons, MessageBoxIcon icon) = 0;
+    // The player asked to close the window: true to close. A scripted close
+    // (headless) is its own answer.
+    virtual bool confirm_close(std::string_view title_utf8, std::string_view text_utf8) {
+        return message_box(title_utf8, text_utf8, MessageBoxButtons::YesNo, MessageBoxIcon::Question) ==
+               MessageBoxAnswer::Yes;
+    }
+    // The last word of a run that ends in an error: the player must see it, and
+    // standard error keeps it for whoever started the program.
+    virtual void report_fatal(std::string_view title_utf8, std::string_view text_utf8) = 0;
+
+    // Called by every wait that a left click would end; the headless backend
+    // answers it with a click under --auto-click.
+    virtual void waiting_for_click() = 0;
+};
+
+// Picks the backend: headless when asked, or when no display can be opened.
+std::unique_ptr<Backend> make_sdl_backend(const BackendOptions& options, std::string* error);
+std::unique_ptr<Backend> make_headless_backend(const BackendOptions& options, std::string* error);
+
+}  // namespace kaleid

@@ -1,0 +1,455 @@
+// The real window: SDL video and events translated into the engine's Windows-
+// shaped world. The picture lives in a BGR24 texture that keeps the bottom-up
+// row order of the window buffer and is drawn with a vertical flip, so a
+// present is a plain copy of the changed rows.
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/keys.h"
+#include "platform/platform.h"
+
+namespace kaleid {
+namespace {
+
+constexpr int64_t kTimerPeriodMs = 10;
+
+// Keys whose virtual-key code is not a simple offset from a letter, digit or F1.
+constexpr std::array<std::pair<SDL_Keycode, int32_t>, 22> kNamedKeys{{
+    {SDLK_RETURN, vk::Return},    {SDLK_KP_ENTER, vk::Return},   {SDLK_ESCAPE, vk::Escape},
+    {SDLK_SPACE, vk::Space},      {SDLK_TAB, vk::Tab},           {SDLK_BACKSPACE, vk::Back},
+    {SDLK_LEFT, vk::Left},        {SDLK_UP, vk::Up},             {SDLK_RIGHT, vk::Right},
+    {SDLK_DOWN, vk::Down},        {SDLK_PAGEUP, vk::Prior},      {SDLK_PAGEDOWN, vk::Next},
+    {SDLK_HOME, vk::Home},        {SDLK_END, vk::End},           {SDLK_INSERT, vk::Insert},
+    {SDLK_DELETE, vk::Delete},    {SDLK_LSHIFT, vk::Shift},      {SDLK_RSHIFT, vk::Shift},
+    {SDLK_LCTRL, vk::Control},    {SDLK_RCTRL, vk::Control},     {SDLK_LALT, vk::Menu},
+    {SDLK_RALT, vk::Menu},
+}};
+
+int32_t vk_from_keycode(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return vk::LetterA + (key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return vk::Digit0 + (key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return vk::F1 + (key - SDLK_F1);
+    for (const auto& [code, vk] : kNamedKeys)
+        if (code == key) return vk;
+    return 0;
+}
+
+// Windows turns these keys into character messages as well, and the engine
+// looks for them (Enter in the save menu); SDL's text input leaves them out.
+int32_t control_char_for(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return 0x0D;
+        case SDLK_BACKSPACE: return 0x08;
+        case SDLK_TAB: return 0x09;
+        case SDLK_ESCAPE: return 0x1B;
+        default: return 0;
+    }
+}
+
+// Decodes SDL's UTF-8 text; a malformed byte is skipped rather than guessed at.
+std::vector<char32_t> decode_utf8(const char* text) {
+    std::vector<char32_t> out;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p) {
+        unsigned char lead = *p;
+        int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2
+                  : (lead >> 3) == 0x1E ? 3 : -1;
+        if (extra < 0) {
+            ++p;
+            continue;
+        }
+        char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+        int i = 1;
+        for (; i <= extra && (p[i] & 0xC0) == 0x80; ++i) cp = (cp << 6) | (p[i] & 0x3F);
+        if (i <= extra) {
+            p += i;
+            continue;
+        }
+        p += i;
+        out.push_back(cp);
+    }
+    return out;
+}
+
+class SdlBackend final : public Backend {
+public:
+    explicit SdlBackend(const BackendOptions& options)
+        : options_(options), start_ticks_(SDL_GetTicks64()) {}
+
+    ~SdlBackend() override {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    int64_t now_ms() override { return static_cast<int64_t>(SDL_GetTicks64() - start_ticks_); }
+
+    void sleep_ms(int32_t ms) override {
+        SDL_Delay(static_cast<Uint32>(std::max(ms, 0)));
+        pump_events(queue_);
+        if (options_.max_time_ms >= 0 && now_ms() >= options_.max_time_ms)
+            throw StopRequest{StopReason::Timeout};
+    }
+
+    void pump_events(MessageQueue& queue) override {
+        // Closing the last window yields both a window close and a quit event;
+        // the player asked once, so the engine hears it once.
+        bool close_posted = false;
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) translate(event, queue, close_posted);
+
+        int64_t now = now_ms();
+        if (now >= next_timer_ms_) {
+            if (!has_message(queue, MessageKind::Timer))
+                post_message(queue, {MessageKind::Timer, 0, 0, 0});
+            next_timer_ms_ = now - now % kTimerPeriodMs + kTimerPeriodMs;
+        }
+    }
+
+    MessageQueue& queue() override { return queue_; }
+
+    bool key_down(int32_t vk) override {
+        if (!has_focus()) return false;
+        if (vk == vk::LeftButton || vk == vk::RightButton) {
+            Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+            return (buttons & (vk == vk::LeftButton ? SDL_BUTTON_LMASK : SDL_BUTTON_RMASK)) != 0;
+        }
+        int count = 0;
+        const Uint8* state = SDL_GetKeyboardState(&count);
+        auto held = [&](SDL_Keycode key) {
+            SDL_Scancode sc = SDL_GetScancodeFromKey(key);
+            return sc != SDL_SCANCODE_UNKNOWN && sc < count && state[sc] != 0;
+        };
+        if (vk >= vk::LetterA && vk < vk::LetterA + 26) return held(SDLK_a + (vk - vk::LetterA));
+        if (vk >= vk::Digit0 && vk < vk::Digit0 + 10) return held(SDLK_0 + (vk - vk::Digit0));
+        if (vk >= vk::F1 && vk < vk::F1 + 12) return held(SDLK_F1 + (vk - vk::F1));
+        for (const auto& [code, named] : kNamedKeys)
+            if (named == vk && held(code)) return true;
+        return false;
+    }
+
+    bool has_focus() override { return focused_; }
+
+    void open_window(int32_t width, int32_t height, std::string_view title_utf8) override {
+        title_.assign(title_utf8);
+        if (window_) {
+            set_title(title_utf8);
+            resize_window(width, height);
+            SDL_ShowWindow(window_);
+            return;
+        }
+        window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   width, height, SDL_WINDOW_RESIZABLE);
+        if (!window_) return fail("window", SDL_GetError());
+        // No vsync: the engine presents every typed character and every effect
+        // step as GDI would, at once; waiting for a frame on each would stretch
+        // its timing. SDL_RENDER_VSYNC=1 in the environment still turns it on.
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) return fail("renderer", SDL_GetError());
+        set_logical_size(width, height);
+        SDL_StartTextInput();
+
+        int wx = 0, wy = 0;
+        SDL_GetMouseState(&wx, &wy);
+        float lx = 0, ly = 0;
+        SDL_RenderWindowToLogical(renderer_, wx, wy, &lx, &ly);
+        remember_pointer(static_cast<int32_t>(lx), static_cast<int32_t>(ly));
+        focused_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+        redraw();
+    }
+
+    void resize_window(int32_t width, int32_t height) override {
+        if (!window_) return;
+        SDL_SetWindowSize(window_, width, height);
+        set_logical_size(width, height);
+        redraw();
+    }
+
+    void set_title(std::string_view title_utf8) override {
+        title_.assign(title_utf8);
+        if (window_) SDL_SetWindowTitle(window_, title_.c_str());
+    }
+
+    void present(const PixelView& view, const PixelRect& changed) override {
+        if (!texture_ || !view.data) return;
+        // Clip to both the texture and the buffer handed in; they match unless a
+        // resize is still on its way.
+        int32_t left = std::max(changed.left, 0);
+        int32_t top = std::max(changed.top, 0);
+        int32_t right = std::min({changed.right, width_ - 1, view.width - 1});
+        int32_t bottom = std::min({changed.bottom, height_ - 1, view.height - 1});
+        if (left <= right && top <= bottom) {
+            size_t pitch = frame_pitch();
+            size_t bytes = static_cast<size_t>(right - left + 1) * 3;
+            for (int32_t y = top; y <= bottom; ++y) {
+                const uint8_t* src = view.data +
+                                     static_cast<size_t>(view.height - 1 - y) * view.stride +
+                                     static_cast<size_t>(left) * 3;
+                std::memcpy(&frame_[static_cast<size_t>(height_ - 1 - y) * pitch + left * 3],
+                            src, bytes);
+            }
+            SDL_Rect rect{left, height_ - 1 - bottom, right - left + 1, bottom - top + 1};
+            SDL_UpdateTexture(texture_, &rect,
+                              &frame_[static_cast<size_t>(rect.y) * pitch + left * 3],
+                              static_cast<int>(pitch));
+        }
+        redraw();
+    }
+
+    void set_cursor_visible(bool visible) override {
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    }
+
+    MessageBoxAnswer message_box(std::string_view title_utf8, std::string_view text_utf8,
+                                 MessageBoxButtons buttons, MessageBoxIcon icon) override {
+        std::string title(title_utf8), text(text_utf8);
+        const Uint32 enter = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        const Uint32 escape = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        std::vector<SDL_MessageBoxButtonData> list;
+        MessageBoxAnswer fallback = MessageBoxAnswer::Ok;     // when SDL cannot ask
+        MessageBoxAnswer dismissed = MessageBoxAnswer::Ok;    // when the box is just closed
+        switch (buttons) {
+            case MessageBoxButtons::Ok:
+                list = {{enter | escape, static_cast<int>(MessageBoxAnswer::Ok), "OK"}};
+                break;
+            case MessageBoxButtons::YesNo:
+                list = {{enter, static_cast<int>(MessageBoxAnswer::Yes), "Yes"},
+                        {escape, static_cast<int>(MessageBoxAnswer::No), "No"}};
+                fallback = MessageBoxAnswer::Yes;
+                dismissed = MessageBoxAnswer::No;
+                break;
+            case MessageBoxButtons::OkCancel:
+                list = {{enter, static_cast<int>(MessageBoxAnswer::Ok), "OK"},
+                        {escape, static_cast<int>(MessageBoxAnswer::Cancel), "Cancel"}};
+                dismissed = MessageBoxAnswer::Cancel;
+                break;
+        }
+        SDL_MessageBoxData data{};
+        data.flags = icon_flags(icon) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+        data.window = window_;
+        data.title = title.c_str();
+        data.message = text.c_str();
+        data.numbuttons = static_cast<int>(list.size());
+        data.buttons = list.data();
+        int chosen = -1;
+        if (SDL_ShowMessageBox(&data, &chosen) < 0) {
+            std::fprintf(stderr, "%s\n%s\n", title.c_str(), text.c_str());
+            return fallback;
+        }
+        return chosen < 0 ? dismissed : static_cast<MessageBoxAnswer>(chosen);
+    }
+
+    void report_fatal(std::string_view title_utf8, std::string_view text_utf8) override {
+        std::string title(title_utf8), text(text_utf8);
+        std::fprintf(stderr, "%s\n%s\n", title.c_str(), text.c_str());
+        std::fflush(stderr);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_);
+    }
+
+    void waiting_for_click() override {}
+
+private:
+    static Uint32 icon_flags(MessageBoxIcon icon) {
+        switch (icon) {
+            case MessageBoxIcon::Error: return SDL_MESSAGEBOX_ERROR;
+            case MessageBoxIcon::Warning: return SDL_MESSAGEBOX_WARNING;
+            case MessageBoxIcon::Information:
+            case MessageBoxIcon::Question: return SDL_MESSAGEBOX_INFORMATION;
+            case MessageBoxIcon::None: break;
+        }
+        return 0;
+    }
+
+    [[noreturn]] void fail(const char* what, const char* why) {
+        throw std::runtime_error(std::string("cannot create the ") + what + ": " + why);
+    }
+
+    size_t frame_pitch() const { return static_cast<size_t>(width_) * 3; }
+
+    void set_logical_size(int32_t width, int32_t height) {
+        width_ = std::max(width, 1);
+        height_ = std::max(height, 1);
+        frame_.assign(frame_pitch() * height_, 0);
+        SDL_RenderSetLogicalSize(renderer_, width_, height_);
+        create_texture();
+        update_scaling();
+    }
+
+    void create_texture() {
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_BGR24,
+                                     SDL_TEXTUREACCESS_STREAMING, width_, height_);
+        if (!texture_) fail("window texture", SDL_GetError());
+        SDL_UpdateTexture(texture_, nullptr, frame_.data(), static_cast<int>(frame_pitch()));
+    }
+
+    // Whole multiples of the logical screen show sharp pixels; any other size
+    // is filled as far as the aspect allows and filtered.
+    void update_scaling() {
+        if (!renderer_ || !texture_) return;
+        int out_w = 0, out_h = 0;
+        SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+        bool whole = out_w >= width_ && out_h >= height_ && out_w % width_ == 0 &&
+                     out_h % height_ == 0 && out_w / width_ == out_h / height_;
+        SDL_RenderSetIntegerScale(renderer_, whole ? SDL_TRUE : SDL_FALSE);
+        SDL_SetTextureScaleMode(texture_, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    }
+
+    void redraw() {
+        if (!renderer_ || !texture_) return;
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopyEx(renderer_, texture_, nullptr, nullptr, 0.0, nullptr, SDL_FLIP_VERTICAL);
+        SDL_RenderPresent(renderer_);
+    }
+
+    void remember_pointer(int32_t x, int32_t y) {
+        pointer_x_ = std::clamp(x, 0, width_ - 1);
+        pointer_y_ = std::clamp(y, 0, height_ - 1);
+    }
+
+    void post_mouse(MessageQueue& queue, MessageKind kind, int32_t x, int32_t y) {
+        remember_pointer(x, y);
+        post_message(queue, {kind, pointer_x_, pointer_y_, 0});
+    }
+
+    void translate(const SDL_Event& event, MessageQueue& queue, bool& close_posted) {
+        switch (event.type) {
+            case SDL_QUIT:
+                if (!close_posted) post_message(queue, {MessageKind::Close, 0, 0, 0});
+                close_posted = true;
+                break;
+            case SDL_WINDOWEVENT: window_event(event.window, queue, close_posted); break;
+            case SDL_RENDER_DEVICE_RESET:
+                create_texture();  // textures die with the device
+                update_scaling();
+                redraw();
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+                if (!texture_) break;
+                SDL_UpdateTexture(texture_, nullptr, frame_.data(), static_cast<int>(frame_pitch()));
+                redraw();
+                break;
+            case SDL_MOUSEMOTION:
+                post_mouse(queue, MessageKind::MouseMove, event.motion.x, event.motion.y);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                bool down = event.type == SDL_MOUSEBUTTONDOWN;
+                if (event.button.button == SDL_BUTTON_LEFT)
+                    post_mouse(queue, down ? MessageKind::LeftDown : MessageKind::LeftUp,
+                               event.button.x, event.button.y);
+                else if (event.button.button == SDL_BUTTON_RIGHT)
+                    post_mouse(queue, down ? MessageKind::RightDown : MessageKind::RightUp,
+                               event.button.x, event.button.y);
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                // Smooth-scrolling devices report fractions of a notch; they add
+                // up to whole notches, one message each, as a wheel mouse gives.
+                float amount = event.wheel.preciseY;
+                if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) amount = -amount;
+                wheel_rest_ += amount;
+                while (wheel_rest_ >= 1.0f || wheel_rest_ <= -1.0f) {
+                    int32_t sign = wheel_rest_ > 0 ? 1 : -1;
+                    wheel_rest_ -= static_cast<float>(sign);
+                    post_message(queue, {MessageKind::Wheel, pointer_x_, pointer_y_, 120 * sign});
+                }
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                bool down = event.type == SDL_KEYDOWN;
+                if (int32_t code = vk_from_keycode(event.key.keysym.sym))
+                    post_message(queue, {down ? MessageKind::KeyDown : MessageKind::KeyUp, 0, 0,
+                                         code});
+                if (int32_t ch = control_char_for(event.key.keysym.sym); down && ch)
+                    post_message(queue, {MessageKind::Char, 0, 0, ch});
+                break;
+            }
+            case SDL_TEXTINPUT:
+                for (char32_t cp : decode_utf8(event.text.text))
+                    post_message(queue, {MessageKind::Char, 0, 0, static_cast<int32_t>(cp)});
+                break;
+            default: break;
+        }
+    }
+
+    void window_event(const SDL_WindowEvent& event, MessageQueue& queue, bool& close_posted) {
+        switch (event.event) {
+            case SDL_WINDOWEVENT_CLOSE:
+                if (!close_posted) post_message(queue, {MessageKind::Close, 0, 0, 0});
+                close_posted = true;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                focused_ = false;
+                wheel_rest_ = 0;
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                update_scaling();
+                redraw();
+                break;
+            // The window keeps no picture of its own: whenever it is uncovered or
+            // comes back, the last one is shown again.
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED: redraw(); break;
+            default: break;
+        }
+    }
+
+    BackendOptions options_;
+    Uint64 start_ticks_;
+    int64_t next_timer_ms_ = 0;
+    MessageQueue queue_;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    std::string title_;
+    int32_t width_ = 1, height_ = 1;
+    std::vector<uint8_t> frame_;  // what the texture holds, bottom-up, for re-uploads
+
+    bool focused_ = false;
+    int32_t pointer_x_ = 0, pointer_y_ = 0;
+    float wheel_rest_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_sdl_backend(const BackendOptions& options, std::string* error) {
+    // A click that activates the window also counts, as it does on Windows.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) < 0) {
+        if (error) *error = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    // Without a display SDL settles for a driver that shows nothing; unless the
+    // user chose it, headless serves that case better.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 ||
+                                std::strcmp(driver, "dummy") == 0);
+    if (invisible && !SDL_getenv("SDL_VIDEODRIVER")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (error) *error = "no display";
+        return nullptr;
+    }
+    return std::make_unique<SdlBackend>(options);
+}
+
+}  // namespace kaleid

@@ -1,0 +1,22 @@
+#include "save/read_flags.h"
+
+#include "engine/engine_state.h"
+#include "text/modes.h"
+
+namespace kaleid {
+
+void update_read_flags(EngineState& state) {
+    ReadFlagState& flags = state.read_flags;
+    if (!flags.present) return;
+    int32_t pos = state.script_pos;
+    size_t byte = static_cast<size_t>(pos) / 8;
+    if (byte >= flags.bits.size()) {
+        if (kidoku_mode_on(state)) set_skip_mode(state, false);
+        return;
+    }
+    uint8_t mask = static_cast<uint8_t>(1u << (pos % 8));
+    if (kidoku_mode_on(state) && !(flags.bits[byte] & mask)) set_skip_mode(state, false);
+    flags.bits[byte] |= mask;
+}
+
+}  // namespace kaleid

@@ -1,0 +1,7 @@
+#include "engine/commands.h"
+
+namespace kaleid {
+
+void bind_save_commands(CommandTable& /*table*/) {}
+
+}  // namespace kaleid

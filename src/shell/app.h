@@ -1,0 +1,27 @@
+// The application record: directories, switches and settings of the process.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/files.h"
+
+namespace kaleid {
+
+struct AppState {
+    std::string game_dir;
+    std::string temp_dir;  // private, removed at exit; ends without '/'
+    InstanceLock instance_lock;
+    bool debug_switch = false;  // the debug marker file exists
+    bool cd_fade_off = false;   // config.txt "cdfadeoff"
+    std::optional<uint32_t> fixed_seed;  // --seed, or 0 in headless runs
+    bool window_shown = false;
+    int32_t window_width = 0;
+    int32_t window_height = 0;
+};
+
+// "debug." and the build's three-digit code.
+std::string debug_marker_file_name();
+
+}  // namespace kaleid

@@ -1,0 +1,257 @@
+#include "shell/lifecycle.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+
+#include "engine/engine_state.h"
+#include "engine/errors.h"
+#include "engine/interpreter.h"
+#include "engine/labels.h"
+#include "engine/random.h"
+#include "engine/script.h"
+#include "engine/trace.h"
+#include "engine/variables.h"
+#include "graphics/screen.h"
+#include "interaction/input.h"
+#include "interaction/traps.h"
+#include "interaction/waits.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "platform/text_codec.h"
+#include "save/save_slots.h"
+#include "shell/options.h"
+#include "shell/state_dump.h"
+#include "text/modes.h"
+
+namespace kaleid {
+
+std::string debug_marker_file_name() { return std::string("debug.") + KALEID_DEBUG_MARKER_CODE; }
+
+namespace {
+
+void seed_from_clock(EngineState& state) {
+    uint32_t seed = state.app.fixed_seed ? *state.app.fixed_seed : static_cast<uint32_t>(state.backend->now_ms());
+    seed_random(state, seed);
+}
+
+void read_config(EngineState& state) {
+    std::optional<std::vector<uint8_t>> bytes = read_whole_file("config.txt");
+    if (!bytes) return;
+    std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        std::string_view line = text.substr(0, std::min<size_t>(end, 255));
+        if (line.substr(0, 9) == "cdfadeoff") state.app.cd_fade_off = true;
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+}
+
+// The defaults that every (re)start begins from, before the script loads.
+void reset_engine_defaults(EngineState& state) {
+    state.interpreter.subroutines.clear();
+    state.modes = ModeState{};
+    state.text_output = TextOutputState{};
+    state.save = SaveState{};
+}
+
+void size_window_to_script(EngineState& state) {
+    int32_t w = state.script.screen_width, h = state.script.screen_height;
+    if (w != state.app.window_width || h != state.app.window_height) {
+        state.backend->resize_window(w, h);
+        state.app.window_width = w;
+        state.app.window_height = h;
+    }
+    create_screen_surfaces(state, w, h);
+}
+
+void run_game_until_restart(EngineState& state) {
+    while (!state.interpreter.restart_request) {
+        reset_game(state);
+        wait_ms(state, 5);
+        run_interpreter(state, Phase::Game);
+    }
+}
+
+}  // namespace
+
+void initialise_engine(EngineState& state) {
+    read_config(state);
+    state.app.debug_switch = file_exists(debug_marker_file_name());
+    state.interpreter.restart_request = false;
+    for (;;) {
+        reset_engine_defaults(state);
+        seed_from_clock(state);
+        load_script(state);
+        size_window_to_script(state);
+        reset_variables_for_startup(state);
+        state.interpreter.restart_request = false;
+        scan_labels(state);
+        run_interpreter(state, Phase::Define);
+        if (!state.app.window_shown) {
+            state.app.window_shown = true;
+            clear_screen_black(state);
+        }
+        wait_ms(state, 500);
+        run_game_until_restart(state);
+    }
+}
+
+void reset_game(EngineState& state) {
+    state.interpreter.reset_pending = false;
+    state.interpreter.menu_reset_request = false;
+    state.text_window.column = 0;
+    state.text_window.line = 0;
+    reset_traps(state);
+    reset_input(state);
+    reset_save_state(state);
+    set_skip_mode(state, false);
+    state.call_stack.depth = 0;
+    clear_screen_black(state);
+    clear_non_global_variables(state);
+    jump_to_label(state, "start");
+}
+
+void request_close(EngineState& state) {
+    if (state.backend->confirm_close("終了確認", "終了しますか？")) {
+        state.interpreter.closing = true;
+        throw StopRequest{StopReason::Closed};
+    }
+}
+
+void check_outside_events(EngineState& state) {
+    MessageQueue& queue = state.backend->queue();
+    state.backend->pump_events(queue);
+    if (remove_message(queue, MessageKind::Close)) request_close(state);
+}
+
+namespace {
+
+void shutdown(EngineState& state) {
+    close_trace(state);
+    if (!state.app.temp_dir.empty()) remove_tree(state.app.temp_dir);
+    state.app.temp_dir.clear();
+    release_instance_lock(state.app.instance_lock);
+}
+
+void list_commands() {
+    const CommandTable& table = command_table();
+    for (const CommandEntry& e : table.entries)
+        std::printf("%-20s %-7s %s\n", std::string(e.name).c_str(), phase_name(e.phase), e.handler ? "built" : "not built");
+}
+
+}  // namespace
+
+namespace {
+
+// Paths on the command line are the caller's, not the game directory's.
+std::string absolute_path(const std::string& path, const std::string& cwd) {
+    if (path.empty() || path[0] == '/') return path;
+    return cwd + "/" + path;
+}
+
+}  // namespace
+
+int run_program(const Options& given) {
+    Options options = given;
+    char cwd_buffer[4096];
+    std::string cwd = ::getcwd(cwd_buffer, sizeof cwd_buffer) ? cwd_buffer : ".";
+    for (std::string* path : {&options.input_file, &options.dump_state_file, &options.screenshot_file,
+                              &options.trace_file, &options.record_audio_file})
+        *path = absolute_path(*path, cwd);
+    if (options.help) {
+        std::fputs(usage_text(), stdout);
+        return 0;
+    }
+    if (options.list_commands) {
+        list_commands();
+        return 0;
+    }
+    if (::chdir(options.game_dir.c_str()) != 0) {
+        std::fprintf(stderr, "kaleid: cannot use the game directory %s: %s\n", options.game_dir.c_str(),
+                     std::strerror(errno));
+        return 2;
+    }
+
+    BackendOptions backend_options;
+    backend_options.max_time_ms = options.max_time_ms;
+    backend_options.auto_click = options.auto_click;
+    backend_options.input_file = options.input_file;
+    backend_options.record_audio_file = options.record_audio_file;
+    std::string error;
+    std::unique_ptr<Backend> backend;
+    bool headless = options.headless;
+    if (!headless) {
+        backend = make_sdl_backend(backend_options, &error);
+        if (!backend) {
+            std::fprintf(stderr, "kaleid: no display (%s); running headless\n", error.c_str());
+            headless = true;
+        }
+    }
+    if (headless) {
+        backend = make_headless_backend(backend_options, &error);
+        if (!backend) {
+            std::fprintf(stderr, "kaleid: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
+    auto state = std::make_unique<EngineState>();
+    state->backend = backend.get();
+    state->app.game_dir = options.game_dir;
+    if (options.seed) state->app.fixed_seed = *options.seed;
+    else if (headless) state->app.fixed_seed = 0;
+
+    // Headless runs skip the lock so that tests can run side by side.
+    if (!headless && !acquire_instance_lock(state->app.instance_lock, ".")) {
+        backend->message_box("起動エラー", "同時に二つ実行しないでください", MessageBoxButtons::Ok, MessageBoxIcon::Error);
+        return 0;
+    }
+    state->app.temp_dir = make_private_temp_dir();
+    if (state->app.temp_dir.empty()) {
+        std::fprintf(stderr, "kaleid: cannot create a temporary directory: %s\n", std::strerror(errno));
+        release_instance_lock(state->app.instance_lock);
+        return 2;
+    }
+    if (!options.trace_file.empty() && !open_trace(*state, options.trace_file.c_str())) {
+        std::fprintf(stderr, "kaleid: cannot write the trace file %s\n", options.trace_file.c_str());
+        shutdown(*state);
+        return 2;
+    }
+
+    RunOutcome outcome;
+    seed_from_clock(*state);
+    state->app.window_width = 640;
+    state->app.window_height = 480;
+    try {
+        backend->open_window(640, 480, "");
+        initialise_engine(*state);
+    } catch (const StopRequest& stop) {
+        outcome.exit = stop.reason == StopReason::End      ? RunExit::End
+                       : stop.reason == StopReason::Closed ? RunExit::Closed
+                                                           : RunExit::Timeout;
+    } catch (const ScriptError& e) {
+        outcome.exit = RunExit::Error;
+        outcome.error_title = cp932_to_utf8(e.title);
+        outcome.error_text = cp932_to_utf8(e.text);
+        backend->report_fatal(outcome.error_title, outcome.error_text);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kaleid: %s\n", e.what());
+        shutdown(*state);
+        return 2;
+    }
+    shutdown(*state);
+    write_exit_files(*state, options, outcome);
+    switch (outcome.exit) {
+        case RunExit::End:
+        case RunExit::Closed: return 0;
+        case RunExit::Error: return 1;
+        case RunExit::Timeout: return 3;
+    }
+    return 0;
+}
+
+}  // namespace kaleid

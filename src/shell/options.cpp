@@ -1,0 +1,83 @@
+#include "shell/options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace kaleid {
+
+const char* usage_text() {
+    return "usage: kaleid [OPTIONS] [GAME_DIR]\n"
+           "Plays the game in GAME_DIR (default: the current directory).\n"
+           "\n"
+           "  --headless            run without window, sound device or message boxes\n"
+           "  --input FILE          scripted input for headless runs\n"
+           "  --auto-click          click whenever the engine waits for a click\n"
+           "  --max-time MS         stop after MS milliseconds of engine time (exit 3)\n"
+           "  --dump-state FILE     write the final state as JSON at exit\n"
+           "  --screenshot FILE     write the window's picture as a 24-bit BMP at exit\n"
+           "  --trace FILE          write a trace line for every command\n"
+           "  --record-audio FILE   headless: record the mixed sound as a WAV file\n"
+           "  --seed N              seed of the random generator (headless default: 0)\n"
+           "  --list-commands       list every built-in command with its phase\n"
+           "  --help                show this text\n";
+}
+
+namespace {
+
+template <typename T>
+bool parse_whole(std::string_view text, T& value) {
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && p == text.data() + text.size();
+}
+
+}  // namespace
+
+bool parse_options(int argc, char** argv, Options& out, std::string& error) {
+    bool have_dir = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) return error = std::string(arg) + " needs a value", false;
+            into = argv[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--headless") {
+            out.headless = true;
+        } else if (arg == "--auto-click") {
+            out.auto_click = true;
+        } else if (arg == "--list-commands") {
+            out.list_commands = true;
+        } else if (arg == "--help" || arg == "-h") {
+            out.help = true;
+        } else if (arg == "--input") {
+            if (!value(out.input_file)) return false;
+        } else if (arg == "--dump-state") {
+            if (!value(out.dump_state_file)) return false;
+        } else if (arg == "--screenshot") {
+            if (!value(out.screenshot_file)) return false;
+        } else if (arg == "--trace") {
+            if (!value(out.trace_file)) return false;
+        } else if (arg == "--record-audio") {
+            if (!value(out.record_audio_file)) return false;
+        } else if (arg == "--max-time") {
+            if (!value(text)) return false;
+            if (!parse_whole(text, out.max_time_ms) || out.max_time_ms < 0)
+                return error = "--max-time takes a number of milliseconds", false;
+        } else if (arg == "--seed") {
+            if (!value(text)) return false;
+            uint32_t seed = 0;
+            if (!parse_whole(text, seed)) return error = "--seed takes a whole number from 0 to 4294967295", false;
+            out.seed = seed;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return error = "unknown option " + std::string(arg), false;
+        } else {
+            if (have_dir) return error = "only one game directory may be given", false;
+            out.game_dir = std::string(arg);
+            have_dir = true;
+        }
+    }
+    return true;
+}
+
+}  // namespace kaleid

@@ -1,0 +1,29 @@
+// The command line: kaleid [OPTIONS] [GAME_DIR].
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kaleid {
+
+struct Options {
+    std::string game_dir = ".";
+    bool headless = false;
+    std::string input_file;
+    bool auto_click = false;
+    int64_t max_time_ms = -1;
+    std::string dump_state_file;
+    std::string screenshot_file;
+    std::string trace_file;
+    std::string record_audio_file;
+    std::optional<uint32_t> seed;
+    bool list_commands = false;
+    bool help = false;
+};
+
+// False with `error` set for a command line that cannot be used.
+bool parse_options(int argc, char** argv, Options& out, std::string& error);
+const char* usage_text();
+
+}  // namespace kaleid

@@ -1,0 +1,115 @@
+#include "shell/state_dump.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/engine_state.h"
+#include "engine/script.h"
+#include "graphics/screen.h"
+#include "platform/files.h"
+#include "platform/text_codec.h"
+#include "shell/options.h"
+
+namespace kaleid {
+namespace {
+
+void json_string(std::string& out, std::string_view utf8) {
+    out += '"';
+    for (unsigned char c : utf8) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    out += '"';
+}
+
+// GCC 12 warns falsely about a chain of string concatenations here.
+void json_key(std::string& out, int32_t number) {
+    out += '"';
+    out += std::to_string(number);
+    out += "\": ";
+}
+
+const char* exit_name(RunExit exit) {
+    switch (exit) {
+        case RunExit::End: return "end";
+        case RunExit::Closed: return "closed";
+        case RunExit::Error: return "error";
+        case RunExit::Timeout: return "timeout";
+    }
+    return "end";
+}
+
+}  // namespace
+
+std::string state_dump_json(const EngineState& state, const RunOutcome& outcome) {
+    std::string out = "{\n  \"exit\": ";
+    json_string(out, exit_name(outcome.exit));
+    out += ",\n  \"numeric\": {";
+    bool first = true;
+    for (int32_t i = 0; i < VariableCount; ++i) {
+        if (state.variables.numeric[i] == 0) continue;
+        out += first ? "" : ", ";
+        first = false;
+        json_key(out, i);
+        out += std::to_string(state.variables.numeric[i]);
+    }
+    out += "},\n  \"string\": {";
+    first = true;
+    for (int32_t i = 0; i < VariableCount; ++i) {
+        if (state.variables.strings[i].empty()) continue;
+        out += first ? "" : ", ";
+        first = false;
+        json_key(out, i);
+        json_string(out, cp932_to_utf8(state.variables.strings[i]));
+    }
+    ScriptPosition where = locate_position(state.script, std::clamp(state.script_pos, 0, state.script.length));
+    out += "},\n  \"position\": {\"file\": ";
+    json_string(out, script_file_name(where.file));
+    out += ", \"line\": " + std::to_string(where.line) + "},\n  \"text\": [";
+    first = true;
+    for (const std::string& segment : state.text_output.transcript) {
+        out += first ? "" : ", ";
+        first = false;
+        json_string(out, cp932_to_utf8(segment));
+    }
+    out += "]";
+    if (outcome.exit == RunExit::Error) {
+        out += ",\n  \"error\": {\"title\": ";
+        json_string(out, outcome.error_title);
+        out += ", \"message\": ";
+        json_string(out, outcome.error_text);
+        out += "}";
+    }
+    out += "\n}\n";
+    return out;
+}
+
+void write_exit_files(const EngineState& state, const Options& options, const RunOutcome& outcome) {
+    if (!options.dump_state_file.empty()) {
+        std::string json = state_dump_json(state, outcome);
+        if (!write_file_atomic(options.dump_state_file, json.data(), json.size()))
+            std::fprintf(stderr, "kaleid: cannot write %s\n", options.dump_state_file.c_str());
+    }
+    if (!options.screenshot_file.empty()) {
+        std::vector<uint8_t> bmp = encode_bmp(window_picture(state));
+        if (!write_file_atomic(options.screenshot_file, bmp.data(), bmp.size()))
+            std::fprintf(stderr, "kaleid: cannot write %s\n", options.screenshot_file.c_str());
+        else
+            std::fprintf(stderr, "kaleid: screenshot written to %s\n", options.screenshot_file.c_str());
+    }
+}
+
+}  // namespace kaleid

@@ -1,0 +1,23 @@
+// What a run leaves for tools: the JSON state dump and the screenshot.
+#pragma once
+
+#include <string>
+
+namespace kaleid {
+
+struct EngineState;
+struct Options;
+
+enum class RunExit { End, Closed, Error, Timeout };
+
+struct RunOutcome {
+    RunExit exit = RunExit::End;
+    std::string error_title;  // UTF-8
+    std::string error_text;
+};
+
+std::string state_dump_json(const EngineState& state, const RunOutcome& outcome);
+// Writes --dump-state and --screenshot where asked; complains on stderr.
+void write_exit_files(const EngineState& state, const Options& options, const RunOutcome& outcome);
+
+}  // namespace kaleid

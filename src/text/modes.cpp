@@ -1,0 +1,11 @@
+#include "text/modes.h"
+
+#include "engine/engine_state.h"
+
+namespace kaleid {
+
+bool skip_mode_on(const EngineState& state) { return state.modes.skip_mode; }
+void set_skip_mode(EngineState& state, bool on) { state.modes.skip_mode = on; }
+bool kidoku_mode_on(const EngineState& state) { return state.modes.kidoku_mode; }
+
+}  // namespace kaleid

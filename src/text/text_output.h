@@ -1,0 +1,28 @@
+// Text output: where assembled text lines go.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kaleid {
+
+struct EngineState;
+
+struct TextOutputState {
+    bool pretext_on = false;
+    std::string pretext_label;
+    bool fullwidth_brackets = false;
+    bool text_subroutine_on = false;
+    bool linepage_on = false;
+    bool linepage2_on = false;
+    int32_t page_margin_lines = 0;
+    // Every segment handed to the output, in order: what the player was shown,
+    // kept for the state dump and for tests.
+    std::vector<std::string> transcript;
+};
+
+void output_text(EngineState& state, std::string_view segment);
+
+}  // namespace kaleid
