@@ -411,6 +411,7 @@ CommandTable build_table() {
     for (size_t i = 0; i < table.entries.size(); ++i)
         table.index.emplace(table.entries[i].name, static_cast<int32_t>(i));
     bind_engine_commands(table);
+    bind_value_commands(table);
     bind_archive_commands(table);
     bind_graphics_commands(table);
     bind_text_commands(table);

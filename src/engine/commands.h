@@ -37,6 +37,7 @@ void bind_command(CommandTable& table, std::string_view name, CommandHandler han
 
 // One binder per subsystem, each defined in its own folder.
 void bind_engine_commands(CommandTable& table);
+void bind_value_commands(CommandTable& table);
 void bind_archive_commands(CommandTable& table);
 void bind_graphics_commands(CommandTable& table);
 void bind_text_commands(CommandTable& table);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "archive/resources.h"
 #include "engine/callstack.h"
 #include "engine/interpreter.h"
 #include "engine/labels.h"
@@ -11,12 +12,14 @@
 #include "engine/script.h"
 #include "engine/trace.h"
 #include "engine/variables.h"
+#include "graphics/images.h"
 #include "graphics/screen.h"
 #include "interaction/input.h"
 #include "interaction/traps.h"
 #include "save/read_flags.h"
 #include "save/save_slots.h"
 #include "shell/app.h"
+#include "sound/sound_state.h"
 #include "text/modes.h"
 #include "text/text_output.h"
 #include "text/text_window.h"
@@ -41,8 +44,12 @@ struct EngineState {
     RandomState random;
     bool reporting_error = false;
 
+    // archives and resources
+    ResourceState resources;
+
     // graphics
     ScreenState screen;
+    ImageLoadState images;
 
     // text
     TextWindow text_window;
@@ -52,6 +59,9 @@ struct EngineState {
     // interaction
     InputState input;
     TrapState traps;
+
+    // sound
+    SoundState sound;
 
     // saving
     SaveState save;
