@@ -8,23 +8,39 @@
 
 namespace kaleid {
 
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return out;
-}
-
 namespace {
 
-std::string log_form(std::string_view name) {
-    std::string out(name);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        else if (c == '/') c = '\\';
+bool is_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// Applies `change` to every single-byte character; the trail byte of a
+// two-byte character can look like an ASCII letter and must stay as it is.
+template <typename Change>
+std::string map_single_bytes(std::string_view text, Change change) {
+    std::string out(text);
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (is_lead_byte(static_cast<unsigned char>(out[i]))) {
+            ++i;
+            continue;
+        }
+        out[i] = change(out[i]);
     }
     return out;
 }
+
+std::string log_form(std::string_view name) {
+    return map_single_bytes(name, [](char c) {
+        if (c >= 'a' && c <= 'z') return static_cast<char>(c - 32);
+        return c == '/' ? '\\' : c;
+    });
+}
+
+}  // namespace
+
+std::string ascii_lower(std::string_view text) {
+    return map_single_bytes(text, [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+}
+
+namespace {
 
 }  // namespace
 
