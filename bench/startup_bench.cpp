@@ -3,6 +3,7 @@
 // is a scan that costs no more than three plain reads.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +13,9 @@
 #include <vector>
 
 #include "engine/engine_state.h"
+#include "engine/errors.h"
 #include "engine/labels.h"
+#include "platform/text_codec.h"
 #include "engine/script.h"
 #include "platform/files.h"
 
@@ -26,8 +29,9 @@ void write_script(const std::string& dir) {
     for (int n = 0; n < 100; ++n) {
         std::string text;
         if (n == 0) text += "*define\ngame\n*start\n";
-        while (text.size() < file_bytes) {
-            if (label < 10000 && text.size() % 2000 < 60) text += "*label" + std::to_string(label++) + "\n";
+        for (int pair = 0; text.size() < file_bytes; ++pair) {
+            // 100 labels a file, spread evenly; with *define and *start, 10000.
+            if (pair % 32 == 0 && label < std::min((n + 1) * 100, 9998)) text += "*label" + std::to_string(label++) + "\n";
             text += "mov %1,%2+3 : if %1 > 10 goto *label1\n";
             text += "\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd\x81\x41\x90\xa2\x8a\x45\x81\x42@\n";
         }
@@ -35,14 +39,16 @@ void write_script(const std::string& dir) {
     }
 }
 
+// The baseline holds the whole script in memory too: the files read one after
+// another into one fresh buffer, as a program that only reads them would.
 double plain_read_seconds() {
     auto start = Clock::now();
+    std::vector<char> all;
     size_t total = 0;
-    for (int n = 0; n < 100; ++n) {
-        std::optional<std::vector<uint8_t>> bytes = kaleid::read_whole_file(std::to_string(n) + ".txt");
-        total += bytes ? bytes->size() : 0;
-    }
-    if (total == 0) std::abort();
+    for (int n = 0; n < 100; ++n) total += kaleid::file_size(std::to_string(n) + ".txt").value_or(0);
+    all.reserve(total);
+    for (int n = 0; n < 100; ++n) kaleid::append_whole_file(std::to_string(n) + ".txt", all);
+    if (all.size() != total) std::abort();
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -50,7 +56,12 @@ double load_and_scan_seconds(int32_t& labels, int32_t& length) {
     auto state = std::make_unique<kaleid::EngineState>();
     auto start = Clock::now();
     kaleid::load_script(*state);
-    kaleid::scan_labels(*state);
+    try {
+        kaleid::scan_labels(*state);
+    } catch (const kaleid::ScriptError& e) {
+        std::fprintf(stderr, "scan failed: %s\n", kaleid::cp932_to_utf8(e.text).c_str());
+        std::exit(1);
+    }
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     labels = static_cast<int32_t>(state->labels.rows.size());
     length = state->script.length;

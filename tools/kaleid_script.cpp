@@ -53,9 +53,7 @@ int main(int argc, char** argv) {
     }
     uint8_t key = dat ? kaleid::script_key_dat() : kaleid::script_key_zat();
     if (mode == "scramble") {
-        std::vector<char> text;
-        kaleid::append_text_mode(bytes, text);
-        bytes.assign(text.begin(), text.end());
+        bytes.resize(kaleid::text_mode_in_place(reinterpret_cast<char*>(bytes.data()), bytes.size()));
     }
     kaleid::scramble_bytes(bytes, key);
     std::ofstream out(output, std::ios::binary);

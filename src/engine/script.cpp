@@ -29,23 +29,24 @@ std::string script_file_name(int32_t file_number) {
     return name;
 }
 
-void append_text_mode(const std::vector<uint8_t>& bytes, std::vector<char>& out) {
-    const uint8_t* p = bytes.data();
-    const uint8_t* end = p + bytes.size();
-    if (const void* eof = std::memchr(p, 0x1A, bytes.size())) end = static_cast<const uint8_t*>(eof);
-    while (p < end) {
-        const uint8_t* cr = static_cast<const uint8_t*>(std::memchr(p, '\r', end - p));
-        const uint8_t* stop = cr ? cr : end;
-        out.insert(out.end(), p, stop);
-        if (!cr) break;
-        if (cr + 1 < end && cr[1] == '\n') {
-            out.push_back('\n');
-            p = cr + 2;
-        } else {
-            out.push_back('\r');
-            p = cr + 1;
-        }
+size_t text_mode_in_place(char* data, size_t size) {
+    if (const void* eof = std::memchr(data, 0x1A, size)) size = static_cast<size_t>(static_cast<char*>(const_cast<void*>(eof)) - data);
+    char* cr = static_cast<char*>(std::memchr(data, '\r', size));
+    if (!cr) return size;
+    char* out = cr;
+    const char* in = cr;
+    const char* end = data + size;
+    while (in < end) {
+        const char* next_cr = static_cast<const char*>(std::memchr(in + 1, '\r', static_cast<size_t>(end - in - 1)));
+        // `in` is at a CR: it folds into the LF after it, if any.
+        if (in + 1 < end && in[1] == '\n') ++in;
+        const char* stop = next_cr ? next_cr : end;
+        size_t n = static_cast<size_t>(stop - in);
+        std::memmove(out, in, n);
+        out += n;
+        in = stop;
     }
+    return static_cast<size_t>(out - data);
 }
 
 namespace {
@@ -75,12 +76,16 @@ void read_header(ScriptState& script) {
         script.global_variable_start = header_number(b + 14);
 }
 
-void index_positions(ScriptState& script) {
+void index_newlines(const ScriptState& script) {
     script.newline_offsets.clear();
     const char* b = script.buffer.data();
     const char* end = b + script.length;
     for (const char* p = b; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p)
         script.newline_offsets.push_back(static_cast<int32_t>(p - b));
+    script.newlines_indexed = true;
+}
+
+void index_file_switches(ScriptState& script) {
     // The walk of locate_position moves to the next file slot at the first
     // offset past the current slot's end, one slot per offset at most.
     int64_t previous = -1;
@@ -119,12 +124,13 @@ void load_text_files(ScriptState& script) {
     script.buffer.reserve(static_cast<size_t>(std::min<int64_t>(total, INT32_MAX)));
     for (int n = 0; n < 100; ++n) {
         std::snprintf(name, sizeof name, "%d.txt", n);
-        std::optional<std::vector<uint8_t>> bytes = read_whole_file(name);
-        if (!bytes && n < 10) {
+        size_t start = script.buffer.size();
+        bool read = append_whole_file(name, script.buffer);
+        if (!read && n < 10) {
             std::snprintf(name, sizeof name, "0%d.txt", n);
-            bytes = read_whole_file(name);
+            read = append_whole_file(name, script.buffer);
         }
-        if (bytes) append_text_mode(*bytes, script.buffer);
+        if (read) script.buffer.resize(start + text_mode_in_place(script.buffer.data() + start, script.buffer.size() - start));
         script.file_end_table[n] = static_cast<int32_t>(std::min<size_t>(script.buffer.size(), INT32_MAX));
         script.buffer.push_back('\n');
     }
@@ -147,7 +153,8 @@ void load_script(EngineState& state) {
     script.length = static_cast<int32_t>(script.buffer.size());
     script.buffer.push_back('\0');
     read_header(script);
-    index_positions(script);
+    script.newlines_indexed = false;
+    index_file_switches(script);
 }
 
 ScriptPosition locate_position(const ScriptState& script, int32_t position) {
@@ -156,6 +163,7 @@ ScriptPosition locate_position(const ScriptState& script, int32_t position) {
     // last slot so that a very long scrambled script stays in file 99.
     auto passed = std::lower_bound(switches.begin(), switches.end(), position);
     int32_t file = static_cast<int32_t>(passed - switches.begin());
+    if (!script.newlines_indexed) index_newlines(script);
     const auto& nl = script.newline_offsets;
     auto newlines_before = [&](int64_t offset) {
         return static_cast<int32_t>(std::lower_bound(nl.begin(), nl.end(), offset) - nl.begin());

@@ -19,9 +19,11 @@ struct ScriptState {
     int32_t screen_width = 640;
     int32_t screen_height = 480;
     int32_t global_variable_start = 200;
-    // Derived at load so that positions turn into file and line in log time.
-    std::vector<int32_t> newline_offsets;
+    // Derived so that positions turn into file and line in log time; the
+    // newline index is built on first use, since most runs never need it.
     std::array<int32_t, 99> file_switch_offsets{};
+    mutable std::vector<int32_t> newline_offsets;
+    mutable bool newlines_indexed = false;
 };
 
 struct ScriptPosition {
@@ -42,7 +44,7 @@ void scramble_bytes(std::vector<uint8_t>& bytes, uint8_t key);
 std::string script_file_name(int32_t file_number);
 
 // Reads text the way a Windows text-mode stream does: CR LF becomes LF and a
-// 0x1A byte ends the file. Appends to `out`.
-void append_text_mode(const std::vector<uint8_t>& bytes, std::vector<char>& out);
+// 0x1A byte ends the file. Works in place; returns the new length.
+size_t text_mode_in_place(char* data, size_t size);
 
 }  // namespace kaleid

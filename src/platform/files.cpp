@@ -132,14 +132,42 @@ FILE* open_for_reading(std::string_view script_name) {
     return std::fopen(path->c_str(), "rb");
 }
 
-std::optional<std::vector<uint8_t>> read_whole_file(std::string_view script_name) {
+namespace {
+
+template <typename Byte>
+bool append_file_bytes(std::string_view script_name, std::vector<Byte>& out) {
     FILE* f = open_for_reading(script_name);
-    if (!f) return std::nullopt;
-    std::vector<uint8_t> data;
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.insert(data.end(), buffer, buffer + n);
+    if (!f) return false;
+    // One read of the size the file has now; a file that grows meanwhile is
+    // read on to its end, one that shrinks leaves no stale bytes.
+    struct stat st;
+    size_t expected = ::fstat(::fileno(f), &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    size_t start = out.size();
+    out.resize(start + expected + 1);
+    size_t got = std::fread(out.data() + start, 1, expected + 1, f);
+    out.resize(start + got);
+    if (got == expected + 1) {
+        Byte buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
+    }
     std::fclose(f);
+    return true;
+}
+
+}  // namespace
+
+bool append_whole_file(std::string_view script_name, std::vector<uint8_t>& out) {
+    return append_file_bytes(script_name, out);
+}
+
+bool append_whole_file(std::string_view script_name, std::vector<char>& out) {
+    return append_file_bytes(script_name, out);
+}
+
+std::optional<std::vector<uint8_t>> read_whole_file(std::string_view script_name) {
+    std::vector<uint8_t> data;
+    if (!append_whole_file(script_name, data)) return std::nullopt;
     return data;
 }
 

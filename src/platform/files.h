@@ -26,6 +26,9 @@ bool file_exists(std::string_view script_name);
 std::optional<int64_t> file_size(std::string_view script_name);
 // Reads the whole file; nullopt when it cannot be opened.
 std::optional<std::vector<uint8_t>> read_whole_file(std::string_view script_name);
+// Appends the whole file to `out`; false when it cannot be opened.
+bool append_whole_file(std::string_view script_name, std::vector<uint8_t>& out);
+bool append_whole_file(std::string_view script_name, std::vector<char>& out);
 FILE* open_for_reading(std::string_view script_name);
 
 // Writes a file so that a crash mid-write leaves the previous version: a new

@@ -58,6 +58,10 @@ public:
     // Moves pending outside events into the queue without sleeping.
     virtual void pump_events(MessageQueue& queue) = 0;
     virtual MessageQueue& queue() = 0;
+    // Called now and then by a script that computes without waiting: takes
+    // outside events in. The headless clock counts it as a millisecond of
+    // work, so that such a script still meets its input and --max-time.
+    virtual void busy_tick() { pump_events(queue()); }
 
     // keys: Windows virtual-key codes (platform/keys.h), counted only with focus
     virtual bool key_down(int32_t vk) = 0;

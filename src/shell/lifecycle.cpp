@@ -124,7 +124,7 @@ void request_close(EngineState& state) {
 
 void check_outside_events(EngineState& state) {
     MessageQueue& queue = state.backend->queue();
-    state.backend->pump_events(queue);
+    state.backend->busy_tick();
     if (remove_message(queue, MessageKind::Close)) request_close(state);
 }
 

@@ -130,10 +130,20 @@ INSTANTIATE_TEST_SUITE_P(
                       HeaderCase{"; mode800", 640, 480, 200}),
     [](const ::testing::TestParamInfo<HeaderCase>& info) { return "case" + std::to_string(info.index); });
 
-TEST(ScriptLoading, TextModeHelperKeepsLoneCr) {
-    std::vector<char> out;
-    append_text_mode({'\r'}, out);
-    EXPECT_EQ(std::string(out.begin(), out.end()), "\r");
+TEST(ScriptLoading, TextModeInPlace) {
+    struct Case {
+        std::string in, out;
+    };
+    for (const Case& c : std::vector<Case>{{"\r", "\r"},
+                                           {"\r\n", "\n"},
+                                           {"\r\r\n\r", "\r\n\r"},
+                                           {"a\r\nb\r\nc", "a\nb\nc"},
+                                           {"ab\x1A\r\n", "ab"},
+                                           {"", ""}}) {
+        std::string text = c.in;
+        text.resize(text_mode_in_place(text.data(), text.size()));
+        EXPECT_EQ(text, c.out);
+    }
 }
 
 }  // namespace

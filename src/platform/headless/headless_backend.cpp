@@ -29,6 +29,8 @@ public:
         pump_events(queue_);
     }
 
+    void busy_tick() override { sleep_ms(1); }
+
     void pump_events(MessageQueue& queue) override {
         while (next_event_ < script_.events.size() && script_.events[next_event_].time_ms <= clock_ms_)
             deliver(script_.events[next_event_++], queue);
