@@ -82,6 +82,20 @@ const std::string* string_alias(const EngineState& state, std::string_view name)
     return &state.variables.string_aliases[it->second].second;
 }
 
+void apply_variable_limits(EngineState& state) {
+    VariableState& v = state.variables;
+    for (int32_t i = 0; i < VariableCount; ++i) {
+        if (v.upper_limit[i] == -1) continue;
+        if (v.numeric[i] > v.upper_limit[i]) v.numeric[i] = v.upper_limit[i];
+        if (v.numeric[i] < v.lower_limit[i]) v.numeric[i] = v.lower_limit[i];
+    }
+}
+
+void store_clamped(EngineState& state, int32_t number, int32_t value) {
+    set_numeric_variable(state, number, value);
+    apply_variable_limits(state);
+}
+
 void reset_variables_for_startup(EngineState& state) {
     VariableState& v = state.variables;
     int32_t global_start = state.script.global_variable_start;

@@ -54,6 +54,11 @@ int32_t array_get(EngineState& state, const ArrayElement& element);
 std::optional<int32_t> numeric_alias(const EngineState& state, std::string_view name);
 const std::string* string_alias(const EngineState& state, std::string_view name);
 
+// Clamps every numeric variable that has limits (intlimit).
+void apply_variable_limits(EngineState& state);
+// Stores a numeric result the way the value commands do: store, then clamp.
+void store_clamped(EngineState& state, int32_t number, int32_t value);
+
 // Start-up: variables below the global range cleared, limits off, arrays and
 // aliases gone.
 void reset_variables_for_startup(EngineState& state);

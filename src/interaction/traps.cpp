@@ -1,6 +1,9 @@
 #include "interaction/traps.h"
 
+#include "engine/commands.h"
 #include "engine/engine_state.h"
+#include "engine/errors.h"
+#include "engine/readers.h"
 #include "engine/labels.h"
 #include "interaction/input.h"
 #include "platform/platform.h"
@@ -47,6 +50,113 @@ void poll_traps(EngineState& state) {
 
 void clear_click_trap_label(EngineState& state) { state.traps.click.label.clear(); }
 
-void reset_traps(EngineState& state) { state.traps = TrapState{}; }
+// The options survive a reset; only the labels go.
+void reset_traps(EngineState& state) {
+    state.traps.click.label.clear();
+    state.traps.timer.label.clear();
+}
+
+}  // namespace kaleid
+
+namespace kaleid {
+namespace {
+
+void remove_clicks_and_characters(EngineState& state) {
+    remove_all_messages(state.backend->queue(), MessageKind::LeftUp);
+    remove_all_messages(state.backend->queue(), MessageKind::Char);
+}
+
+// The shared parser of the click traps after their options are set.
+void parse_click_trap(EngineState& state) {
+    ClickTrap& t = state.traps.click;
+    skip_blanks(state);
+    if (current_byte(state) == '*') {
+        std::string label = read_label(state);
+        state.traps.timer.on = false;
+        t.label = std::move(label);
+        t.state = 0;
+        remove_clicks_and_characters(state);
+        return;
+    }
+    std::string word = read_token(state);
+    if (word == "off") {
+        t.label.clear();
+    } else if (word == "stop") {
+        t.state = 1;
+    } else if (word == "resume") {
+        if (t.state == 2) {
+            std::string label = std::move(t.label);
+            t.label.clear();
+            t.state = 0;
+            jump_to_label(state, label);
+        }
+        t.state = 0;
+    } else {
+        report_error(state, "エラー", msg("trap命令のパラメータは、offもしくは*ラベル名もしくはstopもしくはresumeです。"));
+    }
+}
+
+void cmd_trap(EngineState& state) {
+    state.traps.click.in_skip = false;
+    state.traps.click.right_click = false;
+    parse_click_trap(state);
+}
+
+void cmd_lr_trap(EngineState& state) {
+    state.traps.click.right_click = true;
+    parse_click_trap(state);
+}
+
+void cmd_lr_trap2(EngineState& state) {
+    state.traps.click.right_click = true;
+    state.traps.click.in_skip = true;
+    parse_click_trap(state);
+}
+
+void cmd_trap2(EngineState& state) {
+    state.traps.click.in_skip = true;
+    parse_click_trap(state);
+}
+
+void cmd_timertrap(EngineState& state) {
+    TimerTrap& t = state.traps.timer;
+    skip_blanks(state);
+    if (current_byte(state) == '*') {
+        std::string label = read_label(state);
+        t.on = true;
+        t.label = std::move(label);
+        t.state = 0;
+        expect_comma(state);
+        t.deadline_ms = state.backend->now_ms() + read_number(state);
+        return;
+    }
+    std::string word = read_token(state);
+    if (word == "off") {
+        t.label.clear();
+    } else if (word == "stop") {
+        t.state = 1;
+    } else if (word == "resume") {
+        if (t.state == 2) {
+            std::string label = std::move(t.label);
+            t.label.clear();
+            t.state = 0;
+            jump_to_label(state, label);
+        }
+        t.state = 0;
+    } else {
+        report_error(state, "エラー",
+                     msg("timertrap命令の第一パラメータは、offもしくは*ラベル名もしくはstopもしくはresumeです。"));
+    }
+}
+
+}  // namespace
+
+void bind_trap_commands(CommandTable& table) {
+    bind_command(table, "lr_trap", cmd_lr_trap);
+    bind_command(table, "lr_trap2", cmd_lr_trap2);
+    bind_command(table, "timertrap", cmd_timertrap);
+    bind_command(table, "trap", cmd_trap);
+    bind_command(table, "trap2", cmd_trap2);
+}
 
 }  // namespace kaleid

@@ -32,4 +32,7 @@ void poll_traps(EngineState& state);
 void clear_click_trap_label(EngineState& state);
 void reset_traps(EngineState& state);
 
+struct CommandTable;
+void bind_trap_commands(CommandTable& table);
+
 }  // namespace kaleid

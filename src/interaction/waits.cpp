@@ -1,29 +1,69 @@
 #include "interaction/waits.h"
 
 #include "engine/engine_state.h"
+#include "graphics/animation.h"
 #include "interaction/input.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 #include "shell/lifecycle.h"
+#include "text/modes.h"
 
 namespace kaleid {
 
 void window_procedure(EngineState& state, const Message& message) {
-    if (message.kind == MessageKind::Close) {
-        request_close(state);
-        return;
+    switch (message.kind) {
+        case MessageKind::Close: request_close(state); return;
+        case MessageKind::Timer: return;
+        default: record_input_message(state, message);
     }
-    record_input_message(state, message);
 }
 
-void pump_one(EngineState& state) {
+namespace {
+
+bool dispatch_one(EngineState& state, Message& message) {
+    if (!take_message(state.backend->queue(), message)) return false;
+    window_procedure(state, message);
+    return true;
+}
+
+}  // namespace
+
+bool pump_one(EngineState& state) {
     state.backend->sleep_ms(2);
     Message message;
-    if (take_message(state.backend->queue(), message)) window_procedure(state, message);
+    bool handled = dispatch_one(state, message);
+    animate_layers(state);
+    return handled;
 }
 
 void wait_ms(EngineState& state, int32_t ms) {
     int64_t deadline = state.backend->now_ms() + ms;
     while (state.backend->now_ms() < deadline) pump_one(state);
+}
+
+void timed_wait(EngineState& state, int32_t ms, bool skippable) {
+    MessageQueue& queue = state.backend->queue();
+    remove_all_messages(queue, MessageKind::LeftUp);
+    remove_all_messages(queue, MessageKind::Char);
+    int64_t deadline = state.backend->now_ms() + ms;
+    bool enter_seen = false;
+    if (skippable) state.backend->waiting_for_click();
+    for (;;) {
+        state.backend->sleep_ms(2);
+        Message message;
+        if (dispatch_one(state, message)) {
+            if (skippable && message.kind == MessageKind::LeftUp) break;
+            if (skippable && ctrl_held(state)) break;
+            if (key_down(state, vk::Return)) {
+                enter_seen = true;
+            } else if (enter_seen && skippable) {
+                break;
+            }
+        }
+        if (skippable && skip_mode_on(state)) break;
+        animate_layers(state);
+        if (state.backend->now_ms() >= deadline) break;
+    }
 }
 
 }  // namespace kaleid

@@ -1,4 +1,4 @@
-// The one wait step every wait is made of, and plain timed waits built on it.
+// The one wait step every wait is made of, and the timed waits built on it.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +9,13 @@ struct EngineState;
 struct Message;
 
 // Sleeps 2 ms, takes and dispatches at most one window message, and runs the
-// animation tick.
-void pump_one(EngineState& state);
-// Waits `ms` milliseconds with pump_one.
+// animation tick; true when a message was handled.
+bool pump_one(EngineState& state);
+// Waits `ms` milliseconds with pump_one; nothing ends it early.
 void wait_ms(EngineState& state, int32_t ms);
+// `wait` and `delay`: a skippable wait also ends at a click, Ctrl, Enter or
+// skip mode.
+void timed_wait(EngineState& state, int32_t ms, bool skippable);
 // The window procedure: what the main window does with one message.
 void window_procedure(EngineState& state, const Message& message);
 

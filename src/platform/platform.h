@@ -74,6 +74,9 @@ public:
     // Shows the window buffer; `changed` is the part that differs from what was shown.
     virtual void present(const PixelView& window_buffer, const PixelRect& changed) = 0;
     virtual void set_cursor_visible(bool visible) = 0;
+    // The pointer in logical screen coordinates, and moving it there.
+    virtual void mouse_position(int32_t& x, int32_t& y) = 0;
+    virtual void warp_mouse(int32_t x, int32_t y) = 0;
 
     // dialogs
     virtual MessageBoxAnswer message_box(std::string_view title_utf8, std::string_view text_utf8,

@@ -26,6 +26,7 @@
 #include "shell/options.h"
 #include "shell/state_dump.h"
 #include "text/modes.h"
+#include "text/text_window.h"
 
 namespace kaleid {
 
@@ -103,10 +104,9 @@ void initialise_engine(EngineState& state) {
 void reset_game(EngineState& state) {
     state.interpreter.reset_pending = false;
     state.interpreter.menu_reset_request = false;
-    state.text_window.column = 0;
-    state.text_window.line = 0;
+    reset_text_window(state);
     reset_traps(state);
-    reset_input(state);
+    clear_clicks(state);
     reset_save_state(state);
     set_skip_mode(state, false);
     state.call_stack.depth = 0;

@@ -14,5 +14,7 @@ struct ModeState {
 bool skip_mode_on(const EngineState& state);
 void set_skip_mode(EngineState& state, bool on);
 bool kidoku_mode_on(const EngineState& state);
+bool auto_mode_on(const EngineState& state);
+void set_auto_mode(EngineState& state, bool on);
 
 }  // namespace kaleid

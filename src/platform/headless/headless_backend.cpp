@@ -50,6 +50,15 @@ public:
     void set_title(std::string_view) override {}
     void present(const PixelView&, const PixelRect&) override { ++presents_; }
     void set_cursor_visible(bool) override {}
+    void mouse_position(int32_t& x, int32_t& y) override {
+        x = pointer_x_;
+        y = pointer_y_;
+    }
+    void warp_mouse(int32_t x, int32_t y) override {
+        pointer_x_ = x;
+        pointer_y_ = y;
+        post_message(queue_, {MessageKind::MouseMove, x, y, 0});
+    }
 
     MessageBoxAnswer message_box(std::string_view title, std::string_view text, MessageBoxButtons buttons,
                                  MessageBoxIcon) override {
@@ -114,11 +123,13 @@ private:
             case InputEventKind::Move: move_pointer(e, queue); break;
             case InputEventKind::Key:
                 post(MessageKind::KeyDown, e.key);
+                post_character(e.key, queue);
                 post(MessageKind::KeyUp, e.key);
                 break;
             case InputEventKind::KeyDown:
                 keys_[e.key] = true;
                 post(MessageKind::KeyDown, e.key);
+                post_character(e.key, queue);
                 break;
             case InputEventKind::KeyUp:
                 keys_[e.key] = false;
@@ -128,6 +139,19 @@ private:
             case InputEventKind::Text: post_text(e.text, queue); break;
             case InputEventKind::Close: post(MessageKind::Close); break;
         }
+    }
+
+    // A key that types a character also sends it, as a Windows window
+    // gets WM_CHAR after the key-down.
+    void post_character(int32_t key, MessageQueue& queue) {
+        int32_t ch = 0;
+        if (key == vk::Return) ch = '\r';
+        else if (key == vk::Space) ch = ' ';
+        else if (key == vk::Tab) ch = '\t';
+        else if (key == vk::Escape) ch = 0x1B;
+        else if (key >= vk::LetterA && key < vk::LetterA + 26) ch = 'a' + (key - vk::LetterA);
+        else if (key >= vk::Digit0 && key < vk::Digit0 + 10) ch = key;
+        if (ch) post_message(queue, {MessageKind::Char, pointer_x_, pointer_y_, ch});
     }
 
     void post_text(const std::string& utf8, MessageQueue& queue) {

@@ -211,6 +211,19 @@ public:
         SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
     }
 
+    void mouse_position(int32_t& x, int32_t& y) override {
+        x = pointer_x_;
+        y = pointer_y_;
+    }
+
+    void warp_mouse(int32_t x, int32_t y) override {
+        if (!window_ || !renderer_) return;
+        int wx = 0, wy = 0;
+        SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, &wx, &wy);
+        SDL_WarpMouseInWindow(window_, wx, wy);
+        remember_pointer(x, y);
+    }
+
     MessageBoxAnswer message_box(std::string_view title_utf8, std::string_view text_utf8,
                                  MessageBoxButtons buttons, MessageBoxIcon icon) override {
         std::string title(title_utf8), text(text_utf8);

@@ -1,0 +1,130 @@
+// Commands that read the mouse, the keyboard switches and the clock, and the
+// timed waits.
+#include "engine/commands.h"
+#include "engine/engine_state.h"
+#include "engine/errors.h"
+#include "engine/expressions.h"
+#include "engine/readers.h"
+#include "engine/variables.h"
+#include "interaction/input.h"
+#include "interaction/traps.h"
+#include "interaction/waits.h"
+#include "platform/keys.h"
+#include "platform/platform.h"
+#include "text/text_window.h"
+
+namespace kaleid {
+namespace {
+
+// A numeric-variable destination: `%` and its number, else the command's message.
+int32_t read_destination(EngineState& state, std::string_view message_utf8) {
+    skip_blanks(state);
+    if (current_byte(state) != '%') report_error(state, "構文エラー", msg(message_utf8));
+    ++state.script_pos;
+    int32_t number = read_number(state);
+    check_variable_number(state, number);
+    return number;
+}
+
+int64_t now(EngineState& state) { return state.backend->now_ms(); }
+
+void cmd_wait(EngineState& state) { timed_wait(state, read_number(state), false); }
+void cmd_delay(EngineState& state) { timed_wait(state, read_number(state), true); }
+
+void cmd_resettimer(EngineState& state) { state.input.timer_base = now(state); }
+
+void cmd_gettimer(EngineState& state) {
+    int32_t number = read_destination(state, "gettimerの引数は数字変数です。");
+    store_clamped(state, number, static_cast<int32_t>(now(state) - state.input.timer_base));
+}
+
+void cmd_waittimer(EngineState& state) {
+    int32_t ms = read_number(state);
+    pump_one(state);
+    while (now(state) < state.input.timer_base + ms) pump_one(state);
+}
+
+void cmd_getmousepos(EngineState& state) {
+    int32_t x_number = read_destination(state, "getmouseposの第一引数は数字変数です。");
+    expect_comma(state);
+    int32_t y_number = read_destination(state, "getmouseposの第ニ引数は数字変数です。");
+    int32_t x = 0, y = 0;
+    state.backend->mouse_position(x, y);
+    set_numeric_variable(state, x_number, x);
+    set_numeric_variable(state, y_number, y);
+}
+
+void cmd_getcursorpos(EngineState& state) {
+    int32_t x_number = read_destination(state, "getcurposの第１，２引数は数字変数です。");
+    expect_comma(state);
+    int32_t y_number = read_destination(state, "getcurposの第１，２引数は数字変数です。");
+    int32_t x = 0, y = 0;
+    text_cursor_position(state, x, y);
+    store_clamped(state, x_number, x);
+    store_clamped(state, y_number, y);
+}
+
+void cmd_movemousecursor(EngineState& state) {
+    int32_t x = read_number(state);
+    expect_comma(state);
+    int32_t y = read_number(state);
+    state.backend->warp_mouse(x, y);
+}
+
+void cmd_isdown(EngineState& state) {
+    int32_t number = read_destination(state, "isdownの引数は数字変数です。");
+    set_numeric_variable(state, number, key_down(state, vk::LeftButton) ? 1 : 0);
+}
+
+void cmd_ctrlalt(EngineState& state) { state.input.ctrl_alt = true; }
+void cmd_usewheel(EngineState& state) { state.input.reports.report_wheel = true; }
+void cmd_useescspc(EngineState& state) { state.input.reports.report_esc_space = true; }
+void cmd_spclclk(EngineState& state) { state.input.reports.space_is_click = true; }
+void cmd_getpage(EngineState& state) { state.input.reports.report_page = true; }
+void cmd_getpageup(EngineState& state) { state.input.reports.report_pageup = true; }
+void cmd_getinsert(EngineState& state) { state.input.reports.report_insert = true; }
+void cmd_getzxc(EngineState& state) { state.input.reports.report_zxc = true; }
+void cmd_getcursor(EngineState& state) { state.input.reports.report_cursor = true; }
+void cmd_getenter(EngineState& state) { state.input.reports.report_enter = true; }
+void cmd_gettab(EngineState& state) { state.input.reports.report_tab = true; }
+void cmd_getfunction(EngineState& state) { state.input.reports.report_function = true; }
+void cmd_getskipoff(EngineState& state) { state.input.reports.report_skip_change = true; }
+
+void cmd_escoutcursor(EngineState& state) {
+    KeyReports& r = state.input.reports;
+    r.esc_cursor_x = read_number(state);
+    expect_comma(state);
+    r.esc_cursor_y = read_number(state);
+    r.esc_moves_cursor = true;
+}
+
+}  // namespace
+
+void bind_interaction_commands(CommandTable& table) {
+    bind_command(table, "ctrlalt", cmd_ctrlalt);
+    bind_command(table, "delay", cmd_delay);
+    bind_command(table, "escoutcursor", cmd_escoutcursor);
+    bind_command(table, "getcursor", cmd_getcursor);
+    bind_command(table, "getcursorpos", cmd_getcursorpos);
+    bind_command(table, "getenter", cmd_getenter);
+    bind_command(table, "getfunction", cmd_getfunction);
+    bind_command(table, "getinsert", cmd_getinsert);
+    bind_command(table, "getmousepos", cmd_getmousepos);
+    bind_command(table, "getpage", cmd_getpage);
+    bind_command(table, "getpageup", cmd_getpageup);
+    bind_command(table, "getskipoff", cmd_getskipoff);
+    bind_command(table, "gettab", cmd_gettab);
+    bind_command(table, "gettimer", cmd_gettimer);
+    bind_command(table, "getzxc", cmd_getzxc);
+    bind_command(table, "isdown", cmd_isdown);
+    bind_command(table, "movemousecursor", cmd_movemousecursor);
+    bind_command(table, "resettimer", cmd_resettimer);
+    bind_command(table, "spclclk", cmd_spclclk);
+    bind_command(table, "usewheel", cmd_usewheel);
+    bind_command(table, "useescspc", cmd_useescspc);
+    bind_command(table, "wait", cmd_wait);
+    bind_command(table, "waittimer", cmd_waittimer);
+    bind_trap_commands(table);
+}
+
+}  // namespace kaleid
