@@ -27,6 +27,9 @@ std::optional<int64_t> file_size(std::string_view script_name);
 // Reads the whole file; nullopt when it cannot be opened.
 std::optional<std::vector<uint8_t>> read_whole_file(std::string_view script_name);
 FILE* open_for_reading(std::string_view script_name);
+// Deletes a file (never a directory) named the Windows way; false when there
+// is no such file or it cannot be deleted.
+bool remove_file(std::string_view script_name);
 
 // Writes a file so that a crash mid-write leaves the previous version: a new
 // file in the same directory, flushed, then renamed over the old one.
