@@ -7,13 +7,8 @@
 namespace kaleid::test {
 namespace {
 
-struct StringCase {
-    const char* statement;
-    const char* expected;  // $0 afterwards, UTF-8
-};
-
 TEST(StringCommands, MidItoaItoa2) {
-    const StringCase cases[] = {
+    expect_string_results({
         {"mid $0,\"abcdef\",2,3", "cde"},
         {"mid $0,\"abcdef\",4,10", "ef"},
         {"mid $0,\"abcdef\",0,6", "abcdef"},
@@ -29,13 +24,7 @@ TEST(StringCommands, MidItoaItoa2) {
         {"itoa2 $0,-120", "－１２０"},
         {"itoa2 $0,7", "７"},
         {"mov $1,\"xyz\":mid $0,$1,1,1", "y"},
-    };
-    for (const StringCase& c : cases) {
-        TestEngine engine;
-        TestEngine::Outcome outcome = run_game(engine, c.statement);
-        ASSERT_FALSE(outcome.error) << c.statement << ": " << outcome.text;
-        EXPECT_EQ(text(engine, 0), c.expected) << c.statement;
-    }
+    });
 }
 
 TEST(StringCommands, MidCutsATwoByteCharacterInHalf) {
@@ -46,10 +35,7 @@ TEST(StringCommands, MidCutsATwoByteCharacterInHalf) {
 }
 
 TEST(StringCommands, LenAndAtoi) {
-    struct Case {
-        const char* statement;
-        int32_t expected;  // %0
-    } cases[] = {
+    expect_numeric_results({
         {"len %0,\"あa\"", 3},
         {"len %0,\"\"", 0},
         {"mov $1,\"ＡＢＣ\":len %0,$1", 6},
@@ -61,13 +47,7 @@ TEST(StringCommands, LenAndAtoi) {
         {"atoi %0,\"4294967297\"", 1},
         {"atoi %0,\"2147483648\"", INT32_MIN},
         {"atoi %0,\"１２\"", 0},
-    };
-    for (const auto& c : cases) {
-        TestEngine engine;
-        TestEngine::Outcome outcome = run_game(engine, c.statement);
-        ASSERT_FALSE(outcome.error) << c.statement << ": " << outcome.text;
-        EXPECT_EQ(numeric(engine, 0), c.expected) << c.statement;
-    }
+    });
 }
 
 TEST(StringCommands, SplitFillsReceiversInOrder) {

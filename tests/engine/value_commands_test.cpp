@@ -12,13 +12,8 @@
 namespace kaleid::test {
 namespace {
 
-struct ArithmeticCase {
-    const char* statements;
-    int32_t expected;  // %0 afterwards
-};
-
 TEST(ValueCommands, Arithmetic) {
-    const ArithmeticCase cases[] = {
+    expect_numeric_results({
         {"mov %0,5:add %0,7", 12},
         {"mov %0,5:sub %0,7", -2},
         {"mov %0,6:mul %0,-7", -42},
@@ -41,13 +36,7 @@ TEST(ValueCommands, Arithmetic) {
         {"mov %0,-2147483647:dec %0:div %0,-1", INT32_MIN},
         {"mov %0,-2147483647:dec %0:mod %0,-1", 0},
         {"mov %0,9:div %0,-1", -9},
-    };
-    for (const ArithmeticCase& c : cases) {
-        TestEngine engine;
-        TestEngine::Outcome outcome = run_game(engine, c.statements);
-        ASSERT_FALSE(outcome.error) << c.statements << ": " << outcome.text;
-        EXPECT_EQ(numeric(engine, 0), c.expected) << c.statements;
-    }
+    });
 }
 
 TEST(ValueCommands, AddAppendsToStringsWithoutLimit) {
@@ -62,17 +51,8 @@ TEST(ValueCommands, AddAppendsToStringsWithoutLimit) {
 }
 
 TEST(ValueCommands, DivisionByZeroIsReported) {
-    struct Case {
-        const char* statements;
-        const char* message;
-    } cases[] = {{"mov %0,1:div %0,0", "０で除算しました。"}, {"mov %0,1:mod %0,%5", "０で剰余演算しました。"}};
-    for (const Case& c : cases) {
-        TestEngine engine;
-        TestEngine::Outcome outcome = run_game(engine, c.statements);
-        ASSERT_TRUE(outcome.error) << c.statements;
-        EXPECT_EQ(outcome.title, "０除算エラー");
-        EXPECT_NE(outcome.text.find(c.message), std::string::npos) << outcome.text;
-    }
+    expect_errors({{"mov %0,1:div %0,0", "０除算エラー", "０で除算しました。"},
+                   {"mov %0,1:mod %0,%5", "０除算エラー", "０で剰余演算しました。"}});
 }
 
 // The runtime's generator seeded with 0 gives 38, 7719, 21238, 2437, 8855, 11797.
@@ -113,23 +93,14 @@ TEST(ValueCommands, EmptyRandomRangesStoreTheirLowerEndWithoutDrawing) {
 }
 
 TEST(ValueCommands, TrigonometryWithTheScriptsDegreeFactor) {
-    struct Case {
-        const char* statement;
-        int32_t expected;
-    } cases[] = {
+    expect_numeric_results({
         {"sin %0,30", 500},      {"sin %0,-30", -500},     {"sin %0,90", 1000},  {"sin %0,1", 17},
         {"cos %0,180", -1000},   {"cos %0,60", 500},       {"cos %0,90", 0},     {"cos %0,89", 17},
         {"tan %0,45", 1000},     {"tan %0,135", -1000},    {"tan %0,60", 1732},  {"tan %0,89", 57290},
         {"tan %0,91", -57290},
         // the factor is a little above pi/180, so 90 degrees lies just past the pole
         {"tan %0,90", INT32_MIN}, {"tan %0,270", INT32_MIN}, {"tan %0,-90", INT32_MAX},
-    };
-    for (const Case& c : cases) {
-        TestEngine engine;
-        TestEngine::Outcome outcome = run_game(engine, c.statement);
-        ASSERT_FALSE(outcome.error) << c.statement << ": " << outcome.text;
-        EXPECT_EQ(numeric(engine, 0), c.expected) << c.statement;
-    }
+    });
 }
 
 TEST(ValueCommands, GetretStoresIntoArrayElements) {
@@ -169,11 +140,7 @@ TEST(ValueCommands, SwitchesOfTheDefineBlock) {
 // Every command of the family names its own first parameter when it is not a
 // variable of the kind it stores.
 TEST(ValueCommands, WrongDestinations) {
-    struct Case {
-        const char* statement;
-        const char* title;
-        const char* message;
-    } cases[] = {
+    expect_errors({
         {"add 1,2", "構文エラー", "addの第一引数は数字／文字変数です。"},
         {"sub $0,2", "構文エラー", "subの第一引数は数字変数です。"},
         {"mul 1,2", "構文エラー", "mulの第一引数は数字変数です。"},
@@ -207,14 +174,7 @@ TEST(ValueCommands, WrongDestinations) {
         {"yesnobox $0,\"a\",\"b\"", "構文エラー", "yesnoboxの引数は数字変数です。"},
         {"okcancelbox 0,\"a\",\"b\"", "構文エラー", "okcancelboxの引数は数字変数です。"},
         {"getret 5", "構文エラー", "getretの第一引数は数字／文字変数／配列です。"},
-    };
-    for (const Case& c : cases) {
-        TestEngine engine;
-        TestEngine::Outcome outcome = run_game(engine, c.statement);
-        ASSERT_TRUE(outcome.error) << c.statement;
-        EXPECT_EQ(outcome.title, c.title) << c.statement;
-        EXPECT_NE(outcome.text.find(c.message), std::string::npos) << c.statement << ": " << outcome.text;
-    }
+    });
 }
 
 }  // namespace
