@@ -8,7 +8,9 @@
 #include "engine/callstack.h"
 #include "engine/interpreter.h"
 #include "engine/labels.h"
+#include "engine/load_errors.h"
 #include "engine/random.h"
+#include "engine/return_values.h"
 #include "engine/script.h"
 #include "engine/trace.h"
 #include "engine/variables.h"
@@ -42,6 +44,8 @@ struct EngineState {
     InterpreterState interpreter;
     TraceState trace;
     RandomState random;
+    ReturnValues returns;
+    LoadErrorState load_errors;
     bool reporting_error = false;
 
     // archives and resources

@@ -1,9 +1,169 @@
-// Arithmetic, strings, clock, ini and file utilities, message boxes and
-// program launching.
+// Arithmetic, random numbers, trigonometry, the two engine switches and the
+// result values of plug-ins. Numbers are signed 32-bit and wrap around.
+#include "engine/value_commands.h"
+
+#include <climits>
+#include <cmath>
+
 #include "engine/commands.h"
+#include "engine/destinations.h"
+#include "engine/engine_state.h"
+#include "engine/errors.h"
+#include "engine/expressions.h"
+#include "engine/load_errors.h"
+#include "engine/random.h"
+#include "engine/readers.h"
+#include "engine/return_values.h"
+#include "engine/variables.h"
+#include "save/save_slots.h"
 
 namespace kaleid {
+namespace {
 
-void bind_value_commands(CommandTable& /*table*/) {}
+int32_t wrap(uint32_t value) { return static_cast<int32_t>(value); }
+uint32_t bits(int32_t value) { return static_cast<uint32_t>(value); }
+
+// `%var,expression`: var = op(var, value), then the limits.
+template <typename Op>
+void update_numeric(EngineState& state, std::string_view wrong_destination, Op op) {
+    int32_t number = read_numeric_destination(state, wrong_destination);
+    expect_comma(state);
+    int32_t value = evaluate_expression(state);
+    store_clamped(state, number, op(numeric_variable(state, number), value));
+}
+
+void cmd_add(EngineState& state) {
+    skip_blanks(state);
+    if (current_byte(state) == '$') {
+        ++state.script_pos;
+        int32_t number = read_number(state);
+        expect_comma(state);
+        std::string tail = read_string(state);
+        set_string_variable(state, number, string_variable(state, number) + tail);
+        return;
+    }
+    update_numeric(state, "addの第一引数は数字／文字変数です。",
+                   [](int32_t a, int32_t b) { return wrap(bits(a) + bits(b)); });
+}
+
+void cmd_sub(EngineState& state) {
+    update_numeric(state, "subの第一引数は数字変数です。", [](int32_t a, int32_t b) { return wrap(bits(a) - bits(b)); });
+}
+
+void cmd_mul(EngineState& state) {
+    update_numeric(state, "mulの第一引数は数字変数です。", [](int32_t a, int32_t b) { return wrap(bits(a) * bits(b)); });
+}
+
+// The one quotient that does not fit, INT_MIN / -1, wraps to INT_MIN like the
+// other operations; its remainder is 0.
+void cmd_div(EngineState& state) {
+    update_numeric(state, "divの第一引数は数字変数です。", [&state](int32_t a, int32_t b) {
+        if (b == 0) report_error(state, "０除算エラー", msg("０で除算しました。"));
+        if (b == -1) return wrap(0u - bits(a));
+        return a / b;
+    });
+}
+
+void cmd_mod(EngineState& state) {
+    update_numeric(state, "modの第一引数は数字変数です。", [&state](int32_t a, int32_t b) {
+        if (b == 0) report_error(state, "０除算エラー", msg("０で剰余演算しました。"));
+        if (b == -1) return 0;
+        return a % b;
+    });
+}
+
+void step_numeric(EngineState& state, std::string_view wrong_destination, uint32_t step) {
+    int32_t number = read_numeric_destination(state, wrong_destination);
+    store_clamped(state, number, wrap(bits(numeric_variable(state, number)) + step));
+}
+
+void cmd_inc(EngineState& state) { step_numeric(state, "incの引数は数字変数です。", 1u); }
+void cmd_dec(EngineState& state) { step_numeric(state, "decの引数は数字変数です。", 0u - 1u); }
+
+// An empty range has no value to draw: rnd stores 0 and rnd2 its lower bound,
+// without using up a random number.
+void cmd_rnd(EngineState& state) {
+    int32_t number = read_numeric_destination(state, "rndの第一引数は数字変数です。");
+    expect_comma(state);
+    int32_t n = evaluate_expression(state);
+    store_clamped(state, number, n > 0 ? next_random(state) % n : 0);
+}
+
+void cmd_rnd2(EngineState& state) {
+    int32_t number = read_numeric_destination(state, "rnd2の第一引数は数字変数です。");
+    expect_comma(state);
+    int32_t a = evaluate_expression(state);
+    expect_comma(state);
+    int32_t b = evaluate_expression(state);
+    int64_t range = int64_t{b} - a + 1;
+    bool drawable = range > 0 && range <= INT32_MAX;
+    store_clamped(state, number, drawable ? a + static_cast<int32_t>(next_random(state) % range) : a);
+}
+
+// f(degrees) × 1000, halves away from zero; near the poles of tan the value
+// leaves the 32-bit range and is held at its end.
+int32_t scaled_trig(double (*f)(double), int32_t degrees) {
+    double value = std::round(f(degrees * 3.1415927 / 180) * 1000);
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.0) return INT32_MAX;
+    if (value <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+void trig_command(EngineState& state, std::string_view wrong_destination, double (*f)(double)) {
+    int32_t number = read_numeric_destination(state, wrong_destination);
+    expect_comma(state);
+    store_clamped(state, number, scaled_trig(f, evaluate_expression(state)));
+}
+
+void cmd_sin(EngineState& state) { trig_command(state, "sinの第一引数は数字変数です。", [](double x) { return std::sin(x); }); }
+void cmd_cos(EngineState& state) { trig_command(state, "cosの第一引数は数字変数です。", [](double x) { return std::cos(x); }); }
+void cmd_tan(EngineState& state) { trig_command(state, "tanの第一引数は数字変数です。", [](double x) { return std::tan(x); }); }
+
+void cmd_getret(EngineState& state) {
+    skip_blanks(state);
+    char c = current_byte(state);
+    if (c == '%') {
+        ++state.script_pos;
+        store_clamped(state, read_number(state), return_number(state));
+    } else if (c == '?') {
+        ++state.script_pos;
+        ArrayElement element = read_array_element(state);
+        array_set(state, element, return_number(state));
+    } else if (c == '$') {
+        ++state.script_pos;
+        set_string_variable(state, read_number(state), return_string(state));
+    } else {
+        report_error(state, "構文エラー", msg("getretの第一引数は数字／文字変数／配列です。"));
+    }
+}
+
+void cmd_errorsave(EngineState& state) { enable_error_save(state); }
+void cmd_noloaderror(EngineState& state) { suppress_load_errors(state); }
+
+}  // namespace
+
+void bind_value_commands(CommandTable& table) {
+    bind_command(table, "add", cmd_add);
+    bind_command(table, "sub", cmd_sub);
+    bind_command(table, "mul", cmd_mul);
+    bind_command(table, "div", cmd_div);
+    bind_command(table, "mod", cmd_mod);
+    bind_command(table, "inc", cmd_inc);
+    bind_command(table, "dec", cmd_dec);
+    bind_command(table, "rnd", cmd_rnd);
+    bind_command(table, "rnd2", cmd_rnd2);
+    bind_command(table, "sin", cmd_sin);
+    bind_command(table, "cos", cmd_cos);
+    bind_command(table, "tan", cmd_tan);
+    bind_command(table, "getret", cmd_getret);
+    bind_command(table, "errorsave", cmd_errorsave);
+    bind_command(table, "noloaderror", cmd_noloaderror);
+    bind_string_commands(table);
+    bind_environment_commands(table);
+    bind_file_commands(table);
+    bind_window_commands(table);
+    bind_program_commands(table);
+}
 
 }  // namespace kaleid

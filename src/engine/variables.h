@@ -50,6 +50,7 @@ void check_variable_number(EngineState& state, int32_t number);
 // Called with ScriptPos after the '?': reads an element reference (mode 1).
 ArrayElement read_array_element(EngineState& state);
 int32_t array_get(EngineState& state, const ArrayElement& element);
+void array_set(EngineState& state, const ArrayElement& element, int32_t value);
 
 std::optional<int32_t> numeric_alias(const EngineState& state, std::string_view name);
 const std::string* string_alias(const EngineState& state, std::string_view name);

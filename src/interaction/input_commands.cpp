@@ -1,6 +1,7 @@
 // Commands that read the mouse, the keyboard switches and the clock, and the
 // timed waits.
 #include "engine/commands.h"
+#include "engine/destinations.h"
 #include "engine/engine_state.h"
 #include "engine/errors.h"
 #include "engine/expressions.h"
@@ -16,16 +17,6 @@
 namespace kaleid {
 namespace {
 
-// A numeric-variable destination: `%` and its number, else the command's message.
-int32_t read_destination(EngineState& state, std::string_view message_utf8) {
-    skip_blanks(state);
-    if (current_byte(state) != '%') report_error(state, "構文エラー", msg(message_utf8));
-    ++state.script_pos;
-    int32_t number = read_number(state);
-    check_variable_number(state, number);
-    return number;
-}
-
 int64_t now(EngineState& state) { return state.backend->now_ms(); }
 
 void cmd_wait(EngineState& state) { timed_wait(state, read_number(state), false); }
@@ -34,7 +25,7 @@ void cmd_delay(EngineState& state) { timed_wait(state, read_number(state), true)
 void cmd_resettimer(EngineState& state) { state.input.timer_base = now(state); }
 
 void cmd_gettimer(EngineState& state) {
-    int32_t number = read_destination(state, "gettimerの引数は数字変数です。");
+    int32_t number = read_numeric_destination(state, "gettimerの引数は数字変数です。");
     store_clamped(state, number, static_cast<int32_t>(now(state) - state.input.timer_base));
 }
 
@@ -45,9 +36,9 @@ void cmd_waittimer(EngineState& state) {
 }
 
 void cmd_getmousepos(EngineState& state) {
-    int32_t x_number = read_destination(state, "getmouseposの第一引数は数字変数です。");
+    int32_t x_number = read_numeric_destination(state, "getmouseposの第一引数は数字変数です。");
     expect_comma(state);
-    int32_t y_number = read_destination(state, "getmouseposの第ニ引数は数字変数です。");
+    int32_t y_number = read_numeric_destination(state, "getmouseposの第ニ引数は数字変数です。");
     int32_t x = 0, y = 0;
     state.backend->mouse_position(x, y);
     set_numeric_variable(state, x_number, x);
@@ -55,9 +46,9 @@ void cmd_getmousepos(EngineState& state) {
 }
 
 void cmd_getcursorpos(EngineState& state) {
-    int32_t x_number = read_destination(state, "getcurposの第１，２引数は数字変数です。");
+    int32_t x_number = read_numeric_destination(state, "getcurposの第１，２引数は数字変数です。");
     expect_comma(state);
-    int32_t y_number = read_destination(state, "getcurposの第１，２引数は数字変数です。");
+    int32_t y_number = read_numeric_destination(state, "getcurposの第１，２引数は数字変数です。");
     int32_t x = 0, y = 0;
     text_cursor_position(state, x, y);
     store_clamped(state, x_number, x);
@@ -72,7 +63,7 @@ void cmd_movemousecursor(EngineState& state) {
 }
 
 void cmd_isdown(EngineState& state) {
-    int32_t number = read_destination(state, "isdownの引数は数字変数です。");
+    int32_t number = read_numeric_destination(state, "isdownの引数は数字変数です。");
     set_numeric_variable(state, number, key_down(state, vk::LeftButton) ? 1 : 0);
 }
 

@@ -132,6 +132,14 @@ FILE* open_for_reading(std::string_view script_name) {
     return std::fopen(path->c_str(), "rb");
 }
 
+bool remove_file(std::string_view script_name) {
+    std::optional<std::string> path = resolve_path(script_name);
+    if (!path) return false;
+    struct stat st;
+    if (::lstat(path->c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    return ::unlink(path->c_str()) == 0;
+}
+
 namespace {
 
 template <typename Byte>

@@ -30,6 +30,9 @@ std::optional<std::vector<uint8_t>> read_whole_file(std::string_view script_name
 bool append_whole_file(std::string_view script_name, std::vector<uint8_t>& out);
 bool append_whole_file(std::string_view script_name, std::vector<char>& out);
 FILE* open_for_reading(std::string_view script_name);
+// Deletes a file (never a directory) named the Windows way; false when there
+// is no such file or it cannot be deleted.
+bool remove_file(std::string_view script_name);
 
 // Writes a file so that a crash mid-write leaves the previous version: a new
 // file in the same directory, flushed, then renamed over the old one.

@@ -15,6 +15,8 @@ void save_error_slot(EngineState& state) {
     // Slots are written once the save format exists; nothing to keep before that.
 }
 
+void enable_error_save(EngineState& state) { state.save.error_save = true; }
+
 void reset_save_state(EngineState& state) { state.save.save_points_on = true; }
 
 }  // namespace kaleid

@@ -19,6 +19,7 @@ void disable_save_point_once(EngineState& state);
 void take_save_point(EngineState& state);
 // With errorsave on, the game is saved into slot 999 before an error ends it.
 void save_error_slot(EngineState& state);
+void enable_error_save(EngineState& state);
 void reset_save_state(EngineState& state);
 
 }  // namespace kaleid

@@ -19,7 +19,14 @@ struct AppState {
     bool window_shown = false;
     int32_t window_width = 0;
     int32_t window_height = 0;
+    bool window_timer_on = false;  // the main window's 10 ms timer
+    std::string cd_drive_name;     // Shift_JIS; empty = the default drive
 };
+
+struct EngineState;
+
+// The CD drive the player chose (Shift_JIS), empty for the default drive.
+const std::string& cd_drive_name(const EngineState& state);
 
 // "debug." and the build's three-digit code.
 std::string debug_marker_file_name();

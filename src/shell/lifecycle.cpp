@@ -25,6 +25,7 @@
 #include "save/save_slots.h"
 #include "shell/options.h"
 #include "shell/state_dump.h"
+#include "shell/window_timer.h"
 #include "text/modes.h"
 #include "text/text_window.h"
 
@@ -97,6 +98,7 @@ void initialise_engine(EngineState& state) {
             clear_screen_black(state);
         }
         wait_ms(state, 500);
+        start_window_timer(state);
         run_game_until_restart(state);
     }
 }

@@ -1,0 +1,64 @@
+// Files named by the script, relative to the game directory: whether one
+// exists (loose or archived), reading one whole, creating and deleting.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "archive/resources.h"
+#include "engine/commands.h"
+#include "engine/destinations.h"
+#include "engine/engine_state.h"
+#include "engine/errors.h"
+#include "engine/readers.h"
+#include "engine/value_commands.h"
+#include "engine/variables.h"
+#include "platform/files.h"
+
+namespace kaleid {
+namespace {
+
+// A string variable holds text for the script; a file beyond this is not
+// text anyone meant to keep in one, and reading it could exhaust memory.
+constexpr int64_t ReadFileLimit = 64 * 1024 * 1024;
+
+void cmd_fileexist(EngineState& state) {
+    int32_t number = read_numeric_destination(state, "fileexistの第一引数は数字変数です。", "エラー");
+    expect_comma(state);
+    std::string name = read_string(state);
+    set_numeric_variable(state, number, resource_exists(state, name) ? 1 : 0);
+}
+
+// A file that is nowhere to be found leaves the variable as it was. The text
+// ends at a NUL byte, as a string variable always does.
+void cmd_readfile(EngineState& state) {
+    int32_t number = read_string_destination(state, "readfileの第一引数は文字変数です。");
+    expect_comma(state);
+    std::string name = read_string(state);
+    std::optional<int64_t> size = file_size(name);
+    if (size && *size > ReadFileLimit) report_error(state, "エラー", msg("ファイル%sが大きすぎます。", {name}));
+    std::optional<std::vector<uint8_t>> bytes = read_resource(state, name);
+    if (!bytes) return;
+    if (static_cast<int64_t>(bytes->size()) > ReadFileLimit)
+        report_error(state, "エラー", msg("ファイル%sが大きすぎます。", {name}));
+    std::string text(bytes->begin(), bytes->end());
+    text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
+    set_string_variable(state, number, std::move(text));
+}
+
+void cmd_filecreate(EngineState& state) {
+    std::string path = path_for_new_file(read_string(state));
+    if (!path.empty()) write_file_atomic(path, "", 0);
+}
+
+void cmd_fileremove(EngineState& state) { remove_file(read_string(state)); }
+
+}  // namespace
+
+void bind_file_commands(CommandTable& table) {
+    bind_command(table, "fileexist", cmd_fileexist);
+    bind_command(table, "readfile", cmd_readfile);
+    bind_command(table, "filecreate", cmd_filecreate);
+    bind_command(table, "fileremove", cmd_fileremove);
+}
+
+}  // namespace kaleid

@@ -1,0 +1,124 @@
+// String commands. Strings are Shift_JIS bytes and are measured and cut in
+// bytes; only split keeps two-byte characters whole.
+#include <string>
+#include <string_view>
+
+#include "engine/commands.h"
+#include "engine/destinations.h"
+#include "engine/engine_state.h"
+#include "engine/errors.h"
+#include "engine/expressions.h"
+#include "engine/interpreter.h"
+#include "engine/readers.h"
+#include "engine/value_commands.h"
+#include "engine/variables.h"
+
+namespace kaleid {
+namespace {
+
+bool is_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// Leading white space and a sign, then digits up to the first other byte; the
+// value wraps around like every script number.
+int32_t decimal_value(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    uint32_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value * 10u + static_cast<uint32_t>(text[i] - '0');
+    return static_cast<int32_t>(negative ? 0u - value : value);
+}
+
+void cmd_len(EngineState& state) {
+    int32_t number = read_numeric_destination(state, "lenの第一引数は数字変数です。");
+    expect_comma(state);
+    set_numeric_variable(state, number, static_cast<int32_t>(read_string(state).size()));
+}
+
+// A start before the string counts from its first byte.
+void cmd_mid(EngineState& state) {
+    int32_t number = read_string_destination(state, "midの第一引数は文字変数です。");
+    expect_comma(state);
+    std::string source = read_string(state);
+    expect_comma(state);
+    int32_t start = evaluate_expression(state);
+    expect_comma(state);
+    int32_t count = evaluate_expression(state);
+    if (start < 0) start = 0;
+    std::string part;
+    if (static_cast<size_t>(start) < source.size() && count > 0)
+        part = source.substr(static_cast<size_t>(start), static_cast<size_t>(count));
+    set_string_variable(state, number, std::move(part));
+}
+
+void cmd_itoa(EngineState& state) {
+    int32_t number = read_string_destination(state, "itoaの第一引数は文字変数です。");
+    expect_comma(state);
+    set_string_variable(state, number, std::to_string(evaluate_expression(state)));
+}
+
+void cmd_itoa2(EngineState& state) {
+    int32_t number = read_string_destination(state, "itoa2の第一引数は文字変数です。");
+    expect_comma(state);
+    set_string_variable(state, number, fullwidth_number(evaluate_expression(state)));
+}
+
+void cmd_atoi(EngineState& state) {
+    int32_t number = read_numeric_destination(state, "atoiの第一引数は数字変数です。");
+    expect_comma(state);
+    set_numeric_variable(state, number, decimal_value(read_string(state)));
+}
+
+// The bytes from `pos` up to the next separator byte or the end; `pos` moves
+// past the separator. Two-byte characters are taken whole, so their second
+// byte never counts as a separator.
+std::string next_field(std::string_view source, size_t& pos, char separator) {
+    std::string field;
+    while (pos < source.size()) {
+        char c = source[pos];
+        if (is_lead_byte(static_cast<unsigned char>(c)) && pos + 1 < source.size()) {
+            field += source.substr(pos, 2);
+            pos += 2;
+            continue;
+        }
+        ++pos;
+        if (c == separator) break;
+        field += c;
+    }
+    return field;
+}
+
+void cmd_split(EngineState& state) {
+    std::string source = read_string(state);
+    expect_comma(state);
+    std::string separator = read_string(state);
+    if (separator.size() != 1) report_error(state, "エラー", msg("splitの分割文字は一文字です"));
+    size_t pos = 0;
+    do {
+        expect_comma(state);
+        char kind = current_byte(state);
+        if (kind != '%' && kind != '$')
+            report_error(state, "エラー", msg("splitに指定できるのは数字変数か文字変数です（配列は現在のところ不可）"));
+        ++state.script_pos;
+        int32_t number = read_number(state);
+        std::string field = next_field(source, pos, separator[0]);
+        if (kind == '%') set_numeric_variable(state, number, decimal_value(field));
+        else set_string_variable(state, number, std::move(field));
+        skip_blanks(state);
+    } while (current_byte(state) == ',');
+}
+
+}  // namespace
+
+void bind_string_commands(CommandTable& table) {
+    bind_command(table, "len", cmd_len);
+    bind_command(table, "mid", cmd_mid);
+    bind_command(table, "itoa", cmd_itoa);
+    bind_command(table, "itoa2", cmd_itoa2);
+    bind_command(table, "atoi", cmd_atoi);
+    bind_command(table, "split", cmd_split);
+}
+
+}  // namespace kaleid
