@@ -4,6 +4,7 @@
 #include "interaction/input.h"
 #include "platform/platform.h"
 #include "shell/lifecycle.h"
+#include "sound/sounds.h"
 
 namespace kaleid {
 
@@ -12,6 +13,11 @@ void window_procedure(EngineState& state, const Message& message) {
         request_close(state);
         return;
     }
+    if (message.kind == MessageKind::Timer) {
+        sound_housekeeping(state);
+        return;
+    }
+    if (message.kind == MessageKind::LeftUp) stop_clicked_voice(state);
     record_input_message(state, message);
 }
 
