@@ -30,7 +30,22 @@ inline void put_le(std::string& out, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-// RIFF wave with one fmt chunk (format tag, 16 or 18 bytes) and one data chunk.
+// RIFF wave of a fmt chunk, any chunks after it, and a data chunk.
+inline std::string riff_file(const std::string& fmt, const std::string& extra_chunks, const std::string& data) {
+    std::string body = "WAVEfmt ";
+    put_le(body, static_cast<uint32_t>(fmt.size()), 4);
+    body += fmt;
+    body += extra_chunks;
+    body += "data";
+    put_le(body, static_cast<uint32_t>(data.size()), 4);
+    body += data;
+    if (data.size() % 2) body += '\0';
+    std::string out = "RIFF";
+    put_le(out, static_cast<uint32_t>(body.size()), 4);
+    return out + body;
+}
+
+// The common fmt fields; tags other than PCM get an empty extension.
 inline std::string riff_wave(uint16_t tag, int rate, int channels, int bits, const std::string& data,
                              const std::string& extra_chunks = "") {
     std::string fmt;
@@ -42,18 +57,7 @@ inline std::string riff_wave(uint16_t tag, int rate, int channels, int bits, con
     put_le(fmt, static_cast<uint32_t>(block), 2);
     put_le(fmt, static_cast<uint32_t>(bits), 2);
     if (tag != 1) put_le(fmt, 0, 2);
-    std::string body = "WAVE";
-    body += "fmt ";
-    put_le(body, static_cast<uint32_t>(fmt.size()), 4);
-    body += fmt;
-    body += extra_chunks;
-    body += "data";
-    put_le(body, static_cast<uint32_t>(data.size()), 4);
-    body += data;
-    if (data.size() % 2) body += '\0';
-    std::string out = "RIFF";
-    put_le(out, static_cast<uint32_t>(body.size()), 4);
-    return out + body;
+    return riff_file(fmt, extra_chunks, data);
 }
 
 // PCM wave of 8 or 16 bits from 16-bit samples.
@@ -150,19 +154,10 @@ inline std::string mp3_in_wave(int rate, int channels, const std::vector<int16_t
     put_le(fmt, 417, 2);  // nBlockSize
     put_le(fmt, 1, 2);    // nFramesPerBlock
     put_le(fmt, 1393, 2); // nCodecDelay
-    std::string body = "WAVEfmt ";
-    put_le(body, static_cast<uint32_t>(fmt.size()), 4);
-    body += fmt;
-    body += "fact";
-    put_le(body, 4, 4);
-    put_le(body, static_cast<uint32_t>(samples.size() / static_cast<size_t>(channels)), 4);
-    body += "data";
-    put_le(body, static_cast<uint32_t>(mp3.size()), 4);
-    body += mp3;
-    if (mp3.size() % 2) body += '\0';
-    std::string out = "RIFF";
-    put_le(out, static_cast<uint32_t>(body.size()), 4);
-    return out + body;
+    std::string fact = "fact";
+    put_le(fact, 4, 4);
+    put_le(fact, static_cast<uint32_t>(samples.size() / static_cast<size_t>(channels)), 4);
+    return riff_file(fmt, fact, mp3);
 }
 
 // What a recording holds, read straight from its header and data.

@@ -4,24 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-
 #include "platform/library.h"
+#include "platform/library_fixtures.h"
 #include "support/game_dir.h"
 
 namespace kaleid::test {
 namespace {
-
-// A real shared library to load: the maths library this test program uses.
-std::string system_math_library() {
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        size_t slash = line.find('/');
-        if (slash != std::string::npos && line.find("/libm.so") != std::string::npos) return line.substr(slash);
-    }
-    return "";
-}
 
 class InGameDirectory : public ::testing::Test {
 protected:

@@ -2,23 +2,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <fstream>
-
+#include "platform/library_fixtures.h"
 #include "sound/library_cache.h"
 #include "support/game_dir.h"
 
 namespace kaleid::test {
 namespace {
-
-std::string system_math_library() {
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        size_t slash = line.find('/');
-        if (slash != std::string::npos && line.find("/libm.so") != std::string::npos) return line.substr(slash);
-    }
-    return "";
-}
 
 // "m<i><suffix>", built by appending (GCC 12 warns falsely on the + chain).
 std::string numbered(int i, const char* suffix) {
