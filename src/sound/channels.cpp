@@ -1,5 +1,7 @@
 #include "sound/channels.h"
 
+#include <algorithm>
+
 #include "engine/engine_state.h"
 #include "platform/platform.h"
 
@@ -15,6 +17,10 @@ SoundChannel& channel_record(EngineState& state, int32_t channel) {
 int32_t attenuation_to_millibels(int32_t attenuation) {
     if (attenuation >= SilentAttenuation) return -10000;
     return -25 * attenuation;
+}
+
+int32_t attenuation_of_volume(int32_t volume) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{100} - volume, -1000000, 1000000));
 }
 
 bool valid_sound_channel(int32_t channel) { return channel >= 0 && channel < SoundChannelCount; }

@@ -16,6 +16,9 @@ struct EngineState;
 // setting, −10000, which the mixer plays as silence.
 int32_t attenuation_to_millibels(int32_t attenuation);
 
+// 100 − volume, without overflow: a volume far out of range stays out of range.
+int32_t attenuation_of_volume(int32_t volume);
+
 bool valid_sound_channel(int32_t channel);
 
 // The channels come into use with the first channel sound or `dsound`.

@@ -77,7 +77,7 @@ void cmd_chvol(EngineState& state) {
     expect_comma(state);
     int32_t volume = evaluate_expression(state);
     if (volume == -1) stop_sound_channel(state, channel);
-    else set_channel_attenuation(state, channel, 100 - volume);
+    else set_channel_attenuation(state, channel, attenuation_of_volume(volume));
 }
 
 void store_volume(EngineState& state, const char* message_utf8, int32_t attenuation) {

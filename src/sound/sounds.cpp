@@ -53,7 +53,7 @@ void stop_clicked_voice(EngineState& state) {
 namespace {
 
 int32_t checked_attenuation(EngineState& state, int32_t volume) {
-    int32_t attenuation = 100 - volume;
+    int32_t attenuation = attenuation_of_volume(volume);
     if (attenuation < 0 || attenuation > SilentAttenuation)
         report_error(state, "エラー", msg("ボリュームは０～１００です。"));
     return attenuation;
@@ -70,6 +70,23 @@ void set_effect_volume(EngineState& state, int32_t volume) {
     state.sound.effect_attenuation = checked_attenuation(state, volume);
     for (int32_t channel = 1; channel <= LastEffectChannel; ++channel)
         set_channel_attenuation(state, channel, state.sound.effect_attenuation);
+}
+
+bool sound_enabled(const EngineState& state) { return state.sound.sound_on; }
+void set_sound_enabled(EngineState& state, bool on) { state.sound.sound_on = on; }
+
+SoundAttenuations sound_attenuations(const EngineState& state) {
+    return {state.sound.voice_attenuation, state.sound.effect_attenuation, state.sound.bgm_attenuation};
+}
+
+void set_sound_attenuations(EngineState& state, const SoundAttenuations& a) {
+    state.sound.voice_attenuation = a.voice;
+    state.sound.effect_attenuation = a.effect;
+    state.sound.bgm_attenuation = a.bgm;
+    set_channel_attenuation(state, VoiceChannel, a.voice);
+    for (int32_t channel = 1; channel <= LastEffectChannel; ++channel) set_channel_attenuation(state, channel, a.effect);
+    for (int32_t channel = LastEffectChannel + 1; channel < SoundChannelCount; ++channel)
+        set_channel_attenuation(state, channel, a.bgm);
 }
 
 void sound_housekeeping(EngineState& state) {

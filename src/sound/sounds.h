@@ -30,6 +30,22 @@ void stop_clicked_voice(EngineState& state);
 void set_voice_volume(EngineState& state, int32_t volume);
 void set_effect_volume(EngineState& state, int32_t volume);
 
+// The menu's sound switch: while off, no new wave, channel sound or voice
+// starts (music still does).
+bool sound_enabled(const EngineState& state);
+void set_sound_enabled(EngineState& state, bool on);
+
+// The three settings as the environment file and the volume dialog keep
+// them: attenuations, 0 loudest, 100 silent.
+struct SoundAttenuations {
+    int32_t voice = 0;
+    int32_t effect = 0;
+    int32_t bgm = 0;
+};
+SoundAttenuations sound_attenuations(const EngineState& state);
+// Stores all three and applies them to the loaded channels they govern.
+void set_sound_attenuations(EngineState& state, const SoundAttenuations& attenuations);
+
 // Every tick of the 10 ms window timer: channels whose sound ended are emptied.
 void sound_housekeeping(EngineState& state);
 

@@ -98,6 +98,22 @@ TEST(AudioDecode, DamagedFilesFailClearly) {
     }
 }
 
+TEST(AudioDecode, PcmWithADamagedRiffHeaderIsFoundByItsChunks) {
+    std::vector<int16_t> tone = test_tone(300, 2);
+    for (int bits : {8, 16}) {
+        std::string wave = "garbage" + pcm_wave(11025, 2, bits, tone);
+        wave.replace(7, 4, "RIFX");
+        auto clip = decode_audio(bytes_of(wave), nullptr);
+        ASSERT_TRUE(clip) << bits;
+        EXPECT_EQ(clip->rate, 11025);
+        ASSERT_EQ(clip->frames(), 300u);
+        std::vector<int16_t> expected = tone;
+        if (bits == 8)
+            for (int16_t& s : expected) s = static_cast<int16_t>((s >> 8) * 256);
+        EXPECT_EQ(clip->samples, expected) << bits;
+    }
+}
+
 TEST(AudioDecode, DataChunkLongerThanTheFileKeepsWhatIsThere) {
     std::string wave = pcm_wave(44100, 1, 16, test_tone(500, 1));
     // Claim a million bytes of data.

@@ -117,6 +117,9 @@ TEST(SoundCommands, ChvolLastsUntilTheChannelIsStartedAgain) {
     // Out of the range a buffer can take: recorded, the sound keeps its level.
     set_channel_attenuation(state, 3, -20);
     EXPECT_EQ(next_level(engine), SoundLevel);
+    set_channel_attenuation(state, 3, 40);
+    set_channel_attenuation(state, 3, attenuation_of_volume(INT32_MIN));
+    EXPECT_NEAR(next_level(engine), SoundLevel * 0.31623, 2);
 }
 
 TEST(SoundCommands, ChvolMinusOneStops) {
@@ -143,6 +146,7 @@ TEST(SoundCommands, ScriptErrors) {
     const ErrorCase cases[] = {
         {"", "voicevol 101\n", "エラー", "ボリュームは０～１００です。"},
         {"", "sevol -1\n", "エラー", "ボリュームは０～１００です。"},
+        {"", "sevol -2147483648\n", "エラー", "ボリュームは０～１００です。"},
         {"defvoicevol 200\n", "", "エラー", "ボリュームは０～１００です。"},
         {"", "getvoicevol 5\n", "構文エラー", "getvoicevolの第一引数は数字変数です。"},
         {"", "getsevol $1\n", "構文エラー", "getsevolの第一引数は数字変数です。"},
@@ -334,6 +338,25 @@ TEST(SoundCommands, ResetStopsLoopsAndForgetsTheWaveName) {
     EXPECT_FALSE(channel(engine, 2).loaded);
     EXPECT_TRUE(state.sound.wave.name.empty());
     EXPECT_TRUE(wave_is_playing_once(state)) << "a one-shot wave plays to its end";
+}
+
+TEST(SoundCommands, SettingsFromOutsideTheScript) {
+    TestEngine engine;
+    ASSERT_FALSE(run_game(engine, "", "dwaveloop 0,\"a.wav\"\ndwaveloop 7,\"a.wav\"\n").error);
+    EngineState& state = engine.state();
+    set_sound_attenuations(state, {100, 20, 60});
+    EXPECT_EQ(channel(engine, 0).attenuation, 100);
+    EXPECT_EQ(channel(engine, 7).attenuation, 20);
+    EXPECT_EQ(channel(engine, 51).attenuation, 60);
+    EXPECT_NEAR(next_level(engine), SoundLevel * 0.56234, 2);
+    SoundAttenuations a = sound_attenuations(state);
+    EXPECT_EQ(a.voice, 100);
+    EXPECT_EQ(a.effect, 20);
+    EXPECT_EQ(a.bgm, 60);
+    set_sound_enabled(state, false);
+    EXPECT_FALSE(sound_enabled(state));
+    play_channel(state, 8, "a.wav", false);
+    EXPECT_FALSE(channel(engine, 8).loaded);
 }
 
 TEST(SoundCommands, FlagCommands) {
