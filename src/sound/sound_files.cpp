@@ -56,6 +56,10 @@ std::optional<std::vector<uint8_t>> expand_with_plugin(EngineState& state, const
 
 }  // namespace
 
+void missing_sound_file(EngineState& state, std::string_view name) {
+    if (!load_errors_suppressed(state)) report_error(state, "ロードエラー", msg("ファイル%sを開けません。", {name}));
+}
+
 std::string sound_extension(std::string_view name) {
     size_t dot = name.rfind('.');
     if (dot == std::string_view::npos) return "";
@@ -68,10 +72,9 @@ FoundSound find_sound(EngineState& state, std::string_view name, SoundUse use) {
     const SoundState& sound = state.sound;
     if (name.empty() || !sound.sound_on) return {};
     if (skip_mode_on(state) && !sound.wave_demo) return {};
-    bool quiet = load_errors_suppressed(state) || (use == SoundUse::ChannelPlay && sound.no_dwave_errors);
     auto cannot_open = [&]() -> FoundSound {
-        if (quiet) return {};
-        report_error(state, "ロードエラー", msg("ファイル%sを開けません。", {name}));
+        if (!(use == SoundUse::ChannelPlay && sound.no_dwave_errors)) missing_sound_file(state, name);
+        return {};
     };
 
     std::optional<std::vector<uint8_t>> bytes = read_resource(state, name);

@@ -27,6 +27,10 @@ struct FoundSound {
 // plug-in is a load error unless errors are suppressed for this use.
 FoundSound find_sound(EngineState& state, std::string_view name, SoundUse use);
 
+// A sound file that is not there: the load error, unless load errors are
+// suppressed (then the caller just plays nothing).
+void missing_sound_file(EngineState& state, std::string_view name);
+
 // Lower-cased characters after the last '.', "" without one.
 std::string sound_extension(std::string_view name);
 

@@ -4,10 +4,10 @@
 
 #include "archive/resources.h"
 #include "engine/engine_state.h"
-#include "engine/errors.h"
 #include "platform/audio_decode.h"
 #include "platform/platform.h"
 #include "sound/channels.h"
+#include "sound/sound_files.h"
 #include "sound/sounds.h"
 
 namespace kaleid {
@@ -20,7 +20,7 @@ void play_mp3_voice(EngineState& state, const std::string& name) {
     stop_mp3_voice(state);
     if (!sound.sound_on) return;
     std::optional<std::vector<uint8_t>> bytes = read_resource(state, name);
-    if (!bytes) report_error(state, "ロードエラー", msg("ファイル%sを開けません。", {name}));
+    if (!bytes) return missing_sound_file(state, name);
     std::shared_ptr<AudioClip> clip = decode_audio(*bytes, nullptr);
     if (!clip) return;
     AudioMixer& mixer = state.backend->audio();
