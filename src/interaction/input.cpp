@@ -4,6 +4,7 @@
 #include "platform/keys.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
+#include "sound/sounds.h"
 #include "text/modes.h"
 
 namespace kaleid {
@@ -40,8 +41,12 @@ void record_input_message(EngineState& state, const Message& message) {
                 set_auto_mode(state, false);
                 break;
             }
-            if (message.kind == MessageKind::LeftUp) input.left_click = true;
-            else input.right_click = true;
+            if (message.kind == MessageKind::LeftUp) {
+                input.left_click = true;
+                stop_clicked_voice(state);
+            } else {
+                input.right_click = true;
+            }
             input.click_x = message.x;
             input.click_y = message.y;
             break;

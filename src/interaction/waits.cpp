@@ -6,14 +6,18 @@
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "shell/lifecycle.h"
+#include "shell/window_timer.h"
 #include "text/modes.h"
+#include "sound/sounds.h"
 
 namespace kaleid {
 
 void window_procedure(EngineState& state, const Message& message) {
     switch (message.kind) {
         case MessageKind::Close: request_close(state); return;
-        case MessageKind::Timer: return;
+        case MessageKind::Timer:
+            if (window_timer_running(state)) sound_housekeeping(state);
+            return;
         default: record_input_message(state, message);
     }
 }

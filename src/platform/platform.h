@@ -14,6 +14,8 @@
 
 namespace kaleid {
 
+class AudioMixer;
+
 // A read-only view of 24-bit BGR pixels stored bottom-up, rows padded to 4 bytes:
 // the layout of the engine's surfaces, handed over without copying.
 struct PixelView {
@@ -43,7 +45,7 @@ struct BackendOptions {
     int64_t max_time_ms = -1;  // -1: no limit
     bool auto_click = false;
     std::string input_file;          // headless scripted input
-    std::string record_audio_file;   // headless mix recording
+    std::string record_audio_file;   // headless mix recording (16-bit stereo 44100 Hz WAV)
 };
 
 class Backend {
@@ -94,6 +96,10 @@ public:
     // Called by every wait that a left click would end; the headless backend
     // answers it with a click under --auto-click.
     virtual void waiting_for_click() = 0;
+
+    // audio: the mixer every sound plays through. It always exists: without a
+    // sound device its voices still advance with the clock and end on time.
+    virtual AudioMixer& audio() = 0;
 };
 
 // Picks the backend: headless when asked, or when no display can be opened.

@@ -26,6 +26,7 @@
 #include "shell/options.h"
 #include "shell/state_dump.h"
 #include "shell/window_timer.h"
+#include "sound/sounds.h"
 #include "text/modes.h"
 #include "text/text_window.h"
 
@@ -58,6 +59,7 @@ void reset_engine_defaults(EngineState& state) {
     state.modes = ModeState{};
     state.text_output = TextOutputState{};
     state.save = SaveState{};
+    reset_sound_definitions(state);
 }
 
 void size_window_to_script(EngineState& state) {
@@ -104,6 +106,7 @@ void initialise_engine(EngineState& state) {
 }
 
 void reset_game(EngineState& state) {
+    reset_sound(state);
     state.interpreter.reset_pending = false;
     state.interpreter.menu_reset_request = false;
     reset_text_window(state);
@@ -133,6 +136,7 @@ void check_outside_events(EngineState& state) {
 namespace {
 
 void shutdown(EngineState& state) {
+    shutdown_sound(state);
     close_trace(state);
     if (!state.app.temp_dir.empty()) remove_tree(state.app.temp_dir);
     state.app.temp_dir.clear();
@@ -239,6 +243,7 @@ int run_program(const Options& given) {
         outcome.exit = RunExit::Error;
         outcome.error_title = cp932_to_utf8(e.title);
         outcome.error_text = cp932_to_utf8(e.text);
+        shutdown_sound(*state);  // nothing sounds on under the error box
         backend->report_fatal(outcome.error_title, outcome.error_text);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kaleid: %s\n", e.what());

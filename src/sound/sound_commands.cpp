@@ -1,7 +1,159 @@
+// The commands of sound effects, voices and their volumes.
+#include <array>
+#include <cstdint>
+#include <string>
+
 #include "engine/commands.h"
+#include "engine/engine_state.h"
+#include "engine/errors.h"
+#include "engine/expressions.h"
+#include "engine/readers.h"
+#include "engine/variables.h"
+#include "sound/channels.h"
+#include "sound/sounds.h"
+#include "sound/wave_player.h"
 
 namespace kaleid {
+namespace {
 
-void bind_sound_commands(CommandTable& /*table*/) {}
+// Channels past the table would reach memory that is no channel.
+int32_t read_channel(EngineState& state) {
+    int32_t channel = evaluate_expression(state);
+    if (!valid_sound_channel(channel)) report_error(state, "エラー", msg("チャンネル番号は０～５１です。"));
+    return channel;
+}
+
+void play_named(EngineState& state, bool loop) {
+    std::string name = read_string(state);
+    if (name.empty()) wave_stop(state);
+    else play_wave(state, name, loop);
+}
+
+void cmd_wave(EngineState& state) {
+    state.sound.click_stop = false;
+    play_named(state, false);
+}
+
+void cmd_waveloop(EngineState& state) {
+    state.sound.click_stop = false;
+    play_named(state, true);
+}
+
+void cmd_wavestop(EngineState& state) { wave_stop(state); }
+
+void play_on_channel(EngineState& state, bool loop) {
+    int32_t channel = read_channel(state);
+    expect_comma(state);
+    std::string name = read_string(state);
+    if (name.empty()) stop_sound_channel(state, channel);
+    else play_channel(state, channel, name, loop);
+}
+
+void cmd_dwave(EngineState& state) { play_on_channel(state, false); }
+
+void cmd_dwaveloop(EngineState& state) {
+    state.sound.click_stop = false;
+    play_on_channel(state, true);
+}
+
+void cmd_dwaveload(EngineState& state) {
+    int32_t channel = read_channel(state);
+    expect_comma(state);
+    std::string name = read_string(state);
+    if (name.empty()) stop_sound_channel(state, channel);
+    else load_channel(state, channel, name);
+}
+
+void cmd_dwaveplay(EngineState& state) { play_sound_channel(state, read_channel(state), false); }
+void cmd_dwaveplayloop(EngineState& state) { play_sound_channel(state, read_channel(state), true); }
+void cmd_dwavestop(EngineState& state) { stop_sound_channel(state, read_channel(state)); }
+void cmd_dsound(EngineState& state) { initialise_sound_channels(state); }
+
+void cmd_voicevol(EngineState& state) { set_voice_volume(state, evaluate_expression(state)); }
+void cmd_sevol(EngineState& state) { set_effect_volume(state, evaluate_expression(state)); }
+
+void cmd_chvol(EngineState& state) {
+    int32_t channel = read_channel(state);
+    expect_comma(state);
+    int32_t volume = evaluate_expression(state);
+    if (volume == -1) stop_sound_channel(state, channel);
+    else set_channel_attenuation(state, channel, attenuation_of_volume(volume));
+}
+
+void store_volume(EngineState& state, const char* message_utf8, int32_t attenuation) {
+    skip_blanks(state);
+    if (current_byte(state) != '%') report_error(state, "構文エラー", msg(message_utf8));
+    ++state.script_pos;
+    int32_t number = read_number(state);
+    set_numeric_variable(state, number, 100 - attenuation);
+}
+
+void cmd_getvoicevol(EngineState& state) {
+    store_volume(state, "getvoicevolの第一引数は数字変数です。", state.sound.voice_attenuation);
+}
+
+void cmd_getsevol(EngineState& state) {
+    store_volume(state, "getsevolの第一引数は数字変数です。", state.sound.effect_attenuation);
+}
+
+void cmd_nodv(EngineState& state) { state.sound.no_dwave_errors = true; }
+void cmd_mode_wave_demo(EngineState& state) { state.sound.wave_demo = true; }
+void cmd_delbgmvol(EngineState& state) { state.sound.hide_bgm_slider = true; }
+void cmd_voltest(EngineState&) {}
+
+void cmd_soundpressplgin(EngineState& state) {
+    std::string entry = read_string(state);
+    if (static_cast<int32_t>(state.sound.plugins.size()) >= MaxSoundPlugins)
+        report_error(state, "エラー", msg("Sound press plug-in設定が多すぎます。"));
+    // Only ASCII letters change case: Shift_JIS trail bytes stay as they are.
+    for (char& c : entry)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    state.sound.plugins.push_back(std::move(entry));
+}
+
+// Names separated by commas, into consecutive slots.
+template <size_t N>
+void read_names(EngineState& state, std::array<std::string, N>& names) {
+    for (size_t i = 0; i < N; ++i) {
+        if (i > 0) expect_comma(state);
+        names[i] = read_string(state);
+    }
+}
+
+void cmd_clickvoice(EngineState& state) { read_names(state, state.sound.system_names.click); }
+void cmd_selectvoice(EngineState& state) { read_names(state, state.sound.system_names.select); }
+void cmd_menuselectvoice(EngineState& state) { read_names(state, state.sound.system_names.menu); }
+void cmd_lookbackvoice(EngineState& state) { state.sound.system_names.lookback = read_string(state); }
+
+}  // namespace
+
+void bind_sound_commands(CommandTable& table) {
+    bind_command(table, "chvol", cmd_chvol);
+    bind_command(table, "clickvoice", cmd_clickvoice);
+    bind_command(table, "defsevol", cmd_sevol);
+    bind_command(table, "defvoicevol", cmd_voicevol);
+    bind_command(table, "delbgmvol", cmd_delbgmvol);
+    bind_command(table, "dsound", cmd_dsound);
+    bind_command(table, "dwave", cmd_dwave);
+    bind_command(table, "dwaveload", cmd_dwaveload);
+    bind_command(table, "dwaveloop", cmd_dwaveloop);
+    bind_command(table, "dwaveplay", cmd_dwaveplay);
+    bind_command(table, "dwaveplayloop", cmd_dwaveplayloop);
+    bind_command(table, "dwavestop", cmd_dwavestop);
+    bind_command(table, "getsevol", cmd_getsevol);
+    bind_command(table, "getvoicevol", cmd_getvoicevol);
+    bind_command(table, "lookbackvoice", cmd_lookbackvoice);
+    bind_command(table, "menuselectvoice", cmd_menuselectvoice);
+    bind_command(table, "mode_wave_demo", cmd_mode_wave_demo);
+    bind_command(table, "nodv", cmd_nodv);
+    bind_command(table, "selectvoice", cmd_selectvoice);
+    bind_command(table, "sevol", cmd_sevol);
+    bind_command(table, "soundpressplgin", cmd_soundpressplgin);
+    bind_command(table, "voicevol", cmd_voicevol);
+    bind_command(table, "voltest", cmd_voltest);
+    bind_command(table, "wave", cmd_wave);
+    bind_command(table, "waveloop", cmd_waveloop);
+    bind_command(table, "wavestop", cmd_wavestop);
+}
 
 }  // namespace kaleid

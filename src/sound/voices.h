@@ -8,11 +8,14 @@ namespace kaleid {
 struct EngineState;
 
 enum class VoiceShortcut {
-    Wave,     // v…: voice\%s.wav through the wave player
+    Wave,     // v…: voice\%s.wav through the wave player, stopped by a click
     Channel,  // dv…: voice\%s.wav on sound channel 0
     Mp3,      // mv…: voice\%s.mp3 through the music player
 };
 
 void play_voice_shortcut(EngineState& state, VoiceShortcut kind, std::string_view rest);
+
+// The mp3 voice plays where music plays; stopping all music stops it.
+void stop_mp3_voice(EngineState& state);
 
 }  // namespace kaleid

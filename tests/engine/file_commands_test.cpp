@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/forwarding_backend.h"
-#include "engine/game_script.h"
+#include "support/game_script.h"
 #include "shell/window_timer.h"
 
 namespace kaleid::test {

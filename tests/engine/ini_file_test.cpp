@@ -1,7 +1,7 @@
 // Reading values from ini text, and getini on files in the game directory.
 #include <gtest/gtest.h>
 
-#include "engine/game_script.h"
+#include "support/game_script.h"
 #include "engine/ini_file.h"
 
 namespace kaleid::test {

@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "support/forwarding_backend.h"
-#include "engine/game_script.h"
+#include "support/game_script.h"
 #include "platform/messages.h"
 
 namespace kaleid::test {

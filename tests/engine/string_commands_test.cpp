@@ -2,7 +2,7 @@
 // digits, decimal values, and split keeping two-byte characters whole.
 #include <gtest/gtest.h>
 
-#include "engine/game_script.h"
+#include "support/game_script.h"
 
 namespace kaleid::test {
 namespace {

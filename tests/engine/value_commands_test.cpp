@@ -7,7 +7,7 @@
 #include "engine/load_errors.h"
 #include "engine/random.h"
 #include "engine/return_values.h"
-#include "engine/game_script.h"
+#include "support/game_script.h"
 
 namespace kaleid::test {
 namespace {

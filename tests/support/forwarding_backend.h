@@ -33,6 +33,7 @@ public:
     }
     void report_fatal(std::string_view title, std::string_view text) override { inner_.report_fatal(title, text); }
     void waiting_for_click() override { inner_.waiting_for_click(); }
+    AudioMixer& audio() override { return inner_.audio(); }
 
 private:
     Backend& inner_;

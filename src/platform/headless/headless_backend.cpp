@@ -7,6 +7,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/audio_mixer.h"
+#include "platform/audio_output.h"
 #include "platform/headless/input_script.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -18,12 +20,21 @@ namespace {
 class HeadlessBackend final : public Backend {
 public:
     HeadlessBackend(const BackendOptions& options, InputScript script)
-        : options_(options), script_(std::move(script)) {}
+        : options_(options), script_(std::move(script)), sound_(mixer_) {}
+
+    ~HeadlessBackend() override { sound_.finish(); }
+
+    bool start_recording(std::string* error) {
+        return options_.record_audio_file.empty() || sound_.record_to(options_.record_audio_file, error);
+    }
 
     int64_t now_ms() override { return clock_ms_; }
 
     void sleep_ms(int32_t ms) override {
         if (ms > 0) clock_ms_ += ms;
+        // The sound of the time that passed is mixed before a time limit ends
+        // the run, so a recording covers the whole run.
+        sound_.advance_to(clock_ms_);
         if (options_.max_time_ms >= 0 && clock_ms_ >= options_.max_time_ms)
             throw StopRequest{StopReason::Timeout};
         pump_events(queue_);
@@ -86,6 +97,8 @@ public:
         post_message(queue_, {MessageKind::LeftDown, pointer_x_, pointer_y_, 0});
         post_message(queue_, {MessageKind::LeftUp, pointer_x_, pointer_y_, 0});
     }
+
+    AudioMixer& audio() override { return mixer_; }
 
 private:
     void move_pointer(const InputEvent& e, MessageQueue& queue) {
@@ -176,6 +189,8 @@ private:
     int32_t pointer_x_ = 0, pointer_y_ = 0;
     std::array<bool, vk::KeyCount> keys_{};
     MessageQueue queue_;
+    AudioMixer mixer_;
+    ClockedAudio sound_;
 };
 
 }  // namespace
@@ -196,7 +211,9 @@ std::unique_ptr<Backend> make_headless_backend(const BackendOptions& options, st
             return nullptr;
         }
     }
-    return std::make_unique<HeadlessBackend>(options, std::move(script));
+    auto backend = std::make_unique<HeadlessBackend>(options, std::move(script));
+    if (!backend->start_recording(error)) return nullptr;
+    return backend;
 }
 
 }  // namespace kaleid

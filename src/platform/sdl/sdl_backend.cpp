@@ -8,11 +8,14 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/audio_mixer.h"
+#include "platform/audio_output.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 
@@ -86,6 +89,7 @@ public:
         : options_(options), start_ticks_(SDL_GetTicks64()) {}
 
     ~SdlBackend() override {
+        close_audio();
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
@@ -96,6 +100,7 @@ public:
 
     void sleep_ms(int32_t ms) override {
         SDL_Delay(static_cast<Uint32>(std::max(ms, 0)));
+        if (clocked_sound_) clocked_sound_->advance_to(now_ms());
         pump_events(queue_);
         if (options_.max_time_ms >= 0 && now_ms() >= options_.max_time_ms)
             throw StopRequest{StopReason::Timeout};
@@ -272,7 +277,62 @@ public:
 
     void waiting_for_click() override {}
 
+    AudioMixer& audio() override {
+        if (!audio_tried_) open_audio();
+        return mixer_;
+    }
+
 private:
+    static void audio_callback(void* mixer, Uint8* stream, int length) {
+        static_cast<AudioMixer*>(mixer)->mix(reinterpret_cast<int16_t*>(stream),
+                                             static_cast<size_t>(length) / 4);
+    }
+
+    SDL_AudioDeviceID open_device() {
+        SDL_AudioSpec want{};
+        want.freq = MixerRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = 1024;  // about 23 ms: short enough for effects to start on cue
+        want.callback = audio_callback;
+        want.userdata = &mixer_;
+        return SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    }
+
+    // The device opens with the first sound. SDL does not fall back by itself
+    // when its driver finds no device, so the engine does: SDL's dummy driver
+    // still runs the mixer on time (voices end, waits for them finish), and
+    // failing that the mixer follows the clock.
+    void open_audio() {
+        audio_tried_ = true;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            audio_subsystem_ = true;
+            audio_device_ = open_device();
+        }
+        if (!audio_device_) {
+            std::fprintf(stderr, "kaleid: no sound device (%s); playing without sound\n", SDL_GetError());
+            SDL_AudioQuit();
+            if (SDL_AudioInit("dummy") == 0) {
+                audio_dummy_ = true;
+                audio_device_ = open_device();
+            }
+        }
+        if (audio_device_) {
+            SDL_PauseAudioDevice(audio_device_, 0);
+        } else {
+            clocked_sound_ = std::make_unique<ClockedAudio>(mixer_);
+            clocked_sound_->advance_to(now_ms());
+        }
+    }
+
+    void close_audio() {
+        if (audio_device_) SDL_CloseAudioDevice(audio_device_);
+        audio_device_ = 0;
+        if (audio_subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        else if (audio_dummy_) SDL_AudioQuit();
+        audio_subsystem_ = audio_dummy_ = false;
+    }
+
     static Uint32 icon_flags(MessageBoxIcon icon) {
         switch (icon) {
             case MessageBoxIcon::Error: return SDL_MESSAGEBOX_ERROR;
@@ -440,6 +500,13 @@ private:
     bool focused_ = false;
     int32_t pointer_x_ = 0, pointer_y_ = 0;
     float wheel_rest_ = 0;
+
+    AudioMixer mixer_;
+    bool audio_tried_ = false;
+    bool audio_subsystem_ = false;  // SDL_InitSubSystem took, so SDL_QuitSubSystem ends it
+    bool audio_dummy_ = false;      // the dummy driver was started by hand
+    SDL_AudioDeviceID audio_device_ = 0;
+    std::unique_ptr<ClockedAudio> clocked_sound_;  // no device at all
 };
 
 }  // namespace

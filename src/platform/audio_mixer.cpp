@@ -1,0 +1,147 @@
+#include "platform/audio_mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kaleid {
+namespace {
+
+constexpr uint64_t kOne = uint64_t{1} << 32;
+
+uint64_t step_for(int32_t rate) {
+    // Rates are checked by the decoder; a clip made by hand may carry nonsense.
+    uint64_t r = static_cast<uint64_t>(std::clamp(rate, 1, 1 << 20));
+    return (r << 32) / MixerRate;
+}
+
+}  // namespace
+
+float gain_from_millibels(int32_t millibels) {
+    if (millibels <= -10000) return 0.0f;
+    if (millibels >= 0) return 1.0f;
+    return static_cast<float>(std::pow(10.0, millibels / 2000.0));
+}
+
+VoiceId AudioMixer::add_voice(std::shared_ptr<const AudioClip> clip) {
+    std::lock_guard<std::mutex> hold(lock_);
+    VoiceId id = next_id_++;
+    if (next_id_ == 0) next_id_ = 1;
+    Voice voice;
+    voice.step = clip ? step_for(clip->rate) : kOne;
+    voice.clip = std::move(clip);
+    voices_.emplace(id, std::move(voice));
+    return id;
+}
+
+void AudioMixer::play_voice(VoiceId id, bool loop) {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto it = voices_.find(id);
+    if (it == voices_.end()) return;
+    it->second.playing = true;
+    it->second.loop = loop;
+    it->second.ended = false;
+}
+
+void AudioMixer::remove_voice(VoiceId id) {
+    std::lock_guard<std::mutex> hold(lock_);
+    voices_.erase(id);
+}
+
+void AudioMixer::remove_all_voices() {
+    std::lock_guard<std::mutex> hold(lock_);
+    voices_.clear();
+}
+
+void AudioMixer::set_voice_gain(VoiceId id, int32_t millibels) {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto it = voices_.find(id);
+    if (it != voices_.end()) it->second.gain = gain_from_millibels(millibels);
+}
+
+bool AudioMixer::take_voice_ended(VoiceId id) {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto it = voices_.find(id);
+    if (it == voices_.end()) return true;
+    bool ended = it->second.ended;
+    it->second.ended = false;
+    return ended;
+}
+
+bool AudioMixer::voice_playing(VoiceId id) {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto it = voices_.find(id);
+    return it != voices_.end() && it->second.playing;
+}
+
+size_t AudioMixer::playing_voices() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return static_cast<size_t>(
+        std::count_if(voices_.begin(), voices_.end(), [](const auto& v) { return v.second.playing; }));
+}
+
+void AudioMixer::render(Voice& voice, float* sum, size_t frames) {
+    const size_t length = voice.clip ? voice.clip->frames() : 0;
+    const uint64_t end = static_cast<uint64_t>(length) << 32;
+    auto finish = [&voice] {
+        voice.playing = false;
+        voice.ended = true;
+        voice.position = 0;
+    };
+    if (length == 0) return finish();
+    if (!sum) {
+        // In slices, so that an hour of skipped time cannot overflow the position.
+        while (frames > 0) {
+            size_t slice = std::min<size_t>(frames, size_t{1} << 20);
+            frames -= slice;
+            uint64_t moved = voice.position + voice.step * slice;
+            if (moved < end) {
+                voice.position = moved;
+            } else if (voice.loop) {
+                voice.position = moved % end;
+            } else {
+                return finish();
+            }
+        }
+        return;
+    }
+    const int16_t* s = voice.clip->samples.data();
+    const float scale = voice.gain / 32768.0f;
+    for (size_t n = 0; n < frames; ++n) {
+        if (voice.position >= end) {
+            if (!voice.loop) return finish();
+            voice.position %= end;
+        }
+        size_t i = static_cast<size_t>(voice.position >> 32);
+        float frac = static_cast<float>(voice.position & (kOne - 1)) / static_cast<float>(kOne);
+        // The frame after the last is the first again when looping; otherwise
+        // the last one is held rather than faded towards silence.
+        size_t j = i + 1 < length ? i + 1 : voice.loop ? 0 : i;
+        float l = s[2 * i] + (s[2 * j] - s[2 * i]) * frac;
+        float r = s[2 * i + 1] + (s[2 * j + 1] - s[2 * i + 1]) * frac;
+        sum[2 * n] += l * scale;
+        sum[2 * n + 1] += r * scale;
+        voice.position += voice.step;
+    }
+    // A voice that lands exactly on its end stops now, not one call later, so
+    // its ended flag follows the last sample it made.
+    if (voice.position >= end && !voice.loop) finish();
+}
+
+void AudioMixer::mix(int16_t* out, size_t frames) {
+    std::lock_guard<std::mutex> hold(lock_);
+    sum_.assign(frames * 2, 0.0f);
+    for (auto& [id, voice] : voices_)
+        if (voice.playing) render(voice, sum_.data(), frames);
+    for (size_t i = 0; i < frames * 2; ++i) {
+        float v = sum_[i] * 32768.0f;
+        out[i] = static_cast<int16_t>(std::lrint(std::clamp(v, -32768.0f, 32767.0f)));
+    }
+}
+
+void AudioMixer::skip(size_t frames) {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (auto& [id, voice] : voices_)
+        if (voice.playing) render(voice, nullptr, frames);
+}
+
+}  // namespace kaleid

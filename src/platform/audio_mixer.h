@@ -1,0 +1,76 @@
+// The engine's own mixer: decoded clips played as voices, each with a gain and
+// a loop switch, summed into 16-bit stereo at 44100 Hz. The output device (an
+// SDL callback on its own thread, or the headless clock) pulls samples with
+// mix(); the engine starts, stops and polls voices from the interpreter thread,
+// so every operation takes the one lock.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace kaleid {
+
+constexpr int32_t MixerRate = 44100;
+
+// Decoded sound: interleaved stereo frames at the source's own rate.
+struct AudioClip {
+    int32_t rate = MixerRate;
+    std::vector<int16_t> samples;  // left, right, left, right, …
+    size_t frames() const { return samples.size() / 2; }
+};
+
+using VoiceId = uint32_t;  // 0: no voice
+
+// Hundredths of a decibel as a linear amplitude: 0 is unchanged, −10000 (and
+// anything lower) silent; values above 0 are taken as 0.
+float gain_from_millibels(int32_t millibels);
+
+class AudioMixer {
+public:
+    // A new voice holds the clip at its start, paused, at full gain.
+    VoiceId add_voice(std::shared_ptr<const AudioClip> clip);
+    // Plays from the current position; clears the ended flag.
+    void play_voice(VoiceId id, bool loop);
+    // Forgets the voice; its sound stops at once.
+    void remove_voice(VoiceId id);
+    void remove_all_voices();
+    void set_voice_gain(VoiceId id, int32_t millibels);
+    // The voice ran off its end (not looping) since it was last played or this
+    // was last asked: true once, like an auto-reset event. Such a voice is
+    // paused at its start again. An unknown voice counts as ended.
+    bool take_voice_ended(VoiceId id);
+    bool voice_playing(VoiceId id);
+    // Number of voices currently sounding.
+    size_t playing_voices();
+
+    // Adds `frames` frames of the mix to `out` (interleaved stereo), after
+    // clearing it; advances every playing voice.
+    void mix(int16_t* out, size_t frames);
+    // Advances every playing voice as mix() would, producing nothing.
+    void skip(size_t frames);
+
+private:
+    struct Voice {
+        std::shared_ptr<const AudioClip> clip;
+        uint64_t position = 0;  // source frames, 32.32 fixed point
+        uint64_t step = 0;      // per output frame, 32.32 fixed point
+        float gain = 1.0f;
+        bool playing = false;
+        bool loop = false;
+        bool ended = false;
+    };
+    // Moves the voice by `frames` output frames, adding its sound to `sum`
+    // when given; stops it at the end unless it loops.
+    static void render(Voice& voice, float* sum, size_t frames);
+
+    std::mutex lock_;
+    std::unordered_map<VoiceId, Voice> voices_;
+    VoiceId next_id_ = 1;
+    std::vector<float> sum_;
+};
+
+}  // namespace kaleid

@@ -1,0 +1,130 @@
+#include "sound/sounds.h"
+
+#include "engine/engine_state.h"
+#include "engine/errors.h"
+#include "platform/platform.h"
+#include "sound/channels.h"
+#include "sound/sound_files.h"
+#include "sound/voices.h"
+#include "sound/wave_player.h"
+
+namespace kaleid {
+
+void play_wave(EngineState& state, std::string_view name, bool loop) {
+    wave_stop(state);
+    FoundSound found = find_sound(state, name, SoundUse::WavePlayer);
+    if (!found.goes_ahead) return;
+    state.sound.wave.name.assign(name);
+    state.sound.wave.recorded_looping = loop;
+    wave_start(state, std::move(found.clip), loop);
+}
+
+void play_channel(EngineState& state, int32_t channel, std::string_view name, bool loop) {
+    stop_sound_channel(state, channel);
+    FoundSound found = find_sound(state, name, SoundUse::ChannelPlay);
+    if (!found.goes_ahead) return;
+    initialise_sound_channels(state);
+    load_sound_channel(state, channel, std::move(found.clip));
+    play_sound_channel(state, channel, loop);
+}
+
+void load_channel(EngineState& state, int32_t channel, std::string_view name) {
+    stop_sound_channel(state, channel);
+    FoundSound found = find_sound(state, name, SoundUse::ChannelLoad);
+    if (!found.goes_ahead) return;
+    initialise_sound_channels(state);
+    load_sound_channel(state, channel, std::move(found.clip));
+}
+
+void play_system_sound(EngineState& state, std::string_view name) {
+    if (name.empty()) return;
+    if (sound_channels_initialised(state)) play_channel(state, SystemSoundChannel, name, false);
+    else play_wave(state, name, false);
+}
+
+const SystemSoundNames& system_sound_names(const EngineState& state) { return state.sound.system_names; }
+
+void stop_clicked_voice(EngineState& state) {
+    if (!state.sound.click_stop) return;
+    state.sound.click_stop = false;
+    wave_stop(state);
+}
+
+namespace {
+
+int32_t checked_attenuation(EngineState& state, int32_t volume) {
+    int32_t attenuation = attenuation_of_volume(volume);
+    if (attenuation < 0 || attenuation > SilentAttenuation)
+        report_error(state, "エラー", msg("ボリュームは０～１００です。"));
+    return attenuation;
+}
+
+}  // namespace
+
+void set_voice_volume(EngineState& state, int32_t volume) {
+    state.sound.voice_attenuation = checked_attenuation(state, volume);
+    set_channel_attenuation(state, VoiceChannel, state.sound.voice_attenuation);
+}
+
+void set_effect_volume(EngineState& state, int32_t volume) {
+    state.sound.effect_attenuation = checked_attenuation(state, volume);
+    for (int32_t channel = 1; channel <= LastEffectChannel; ++channel)
+        set_channel_attenuation(state, channel, state.sound.effect_attenuation);
+}
+
+bool sound_enabled(const EngineState& state) { return state.sound.sound_on; }
+void set_sound_enabled(EngineState& state, bool on) { state.sound.sound_on = on; }
+
+SoundAttenuations sound_attenuations(const EngineState& state) {
+    return {state.sound.voice_attenuation, state.sound.effect_attenuation, state.sound.bgm_attenuation};
+}
+
+void set_sound_attenuations(EngineState& state, const SoundAttenuations& a) {
+    state.sound.voice_attenuation = a.voice;
+    state.sound.effect_attenuation = a.effect;
+    state.sound.bgm_attenuation = a.bgm;
+    set_channel_attenuation(state, VoiceChannel, a.voice);
+    for (int32_t channel = 1; channel <= LastEffectChannel; ++channel) set_channel_attenuation(state, channel, a.effect);
+    for (int32_t channel = LastEffectChannel + 1; channel < SoundChannelCount; ++channel)
+        set_channel_attenuation(state, channel, a.bgm);
+}
+
+void sound_housekeeping(EngineState& state) {
+    const SoundChannels& channels = state.sound.channels;
+    for (int32_t channel = 0; channel <= LastEffectChannel; ++channel) {
+        const SoundChannel& c = channels.channels[static_cast<size_t>(channel)];
+        if (c.playing && !c.looping) sound_channel_playing(state, channel);
+    }
+}
+
+void stop_all_sound(EngineState& state, bool also_effects) {
+    state.sound.wave.recorded_looping = false;
+    if (also_effects) {
+        if (state.sound.wave.looping) wave_stop(state);
+        for (int32_t channel = 0; channel < SoundChannelCount; ++channel)
+            if (state.sound.channels.channels[static_cast<size_t>(channel)].looping)
+                stop_sound_channel(state, channel);
+    }
+    stop_mp3_voice(state);
+}
+
+void reset_sound(EngineState& state) {
+    stop_all_sound(state, true);
+    state.sound.wave.name.clear();
+}
+
+void reset_sound_definitions(EngineState& state) {
+    stop_all_sound(state, true);
+    state.sound.sound_on = true;
+    state.sound.plugins.clear();
+    state.sound.system_names = SystemSoundNames{};
+}
+
+void shutdown_sound(EngineState& state) {
+    release_sound_channels(state);
+    stop_all_sound(state, true);
+    wave_stop(state);
+    state.sound.click_stop = false;
+}
+
+}  // namespace kaleid
