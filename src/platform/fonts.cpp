@@ -112,16 +112,21 @@ struct FontFile {
     std::string family;
 };
 
-// Always asked with lang=ja, and only a font that covers Japanese is taken.
-std::optional<FontFile> match_japanese(FcConfig* config, const std::string& family) {
+// Outline fonts for Japanese text.
+FcPattern* japanese_pattern() {
     FcPattern* pattern = FcPatternCreate();
-    if (!pattern) return std::nullopt;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcLangSet* langs = FcLangSetCreate();
     FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>("ja"));
     FcPatternAddLangSet(pattern, FC_LANG, langs);
     FcLangSetDestroy(langs);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    return pattern;
+}
+
+// Always asked with lang=ja, and only a font that covers Japanese is taken.
+std::optional<FontFile> match_japanese(FcConfig* config, const std::string& family) {
+    FcPattern* pattern = japanese_pattern();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result;
@@ -205,12 +210,12 @@ void blit(const FT_Bitmap& bitmap, int32_t left, int32_t top, uint8_t* box, int3
     for (int32_t r = std::max(0, -top); r < rows && top + r < height; ++r) {
         // An upward flow keeps the bottom row first in memory.
         const uint8_t* src = bitmap.buffer + int64_t(bitmap.pitch < 0 ? rows - 1 - r : r) * pitch;
-        uint8_t* dst = box + int64_t(top + r) * width + left;
+        uint8_t* row = box + int64_t(top + r) * width;
         for (int32_t j = x0 >> 3; x0 < x1 && j <= (x1 - 1) >> 3; ++j) {
             if (!src[j]) continue;
             const uint8_t* bits = kBitsAsPixels[src[j]].data();
             for (int32_t c = std::max(x0, j * 8), end = std::min(x1, j * 8 + 8); c < end; ++c)
-                dst[c] |= bits[c - j * 8];
+                row[left + c] |= bits[c - j * 8];
         }
     }
 }
@@ -538,12 +543,7 @@ std::vector<std::string> fixed_pitch_japanese_families() {
     std::vector<std::string> names;
     FcConfig* config = shared_source().config();
     if (!config) return names;
-    FcPattern* pattern = FcPatternCreate();
-    FcLangSet* langs = FcLangSetCreate();
-    FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>("ja"));
-    FcPatternAddLangSet(pattern, FC_LANG, langs);
-    FcLangSetDestroy(langs);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcPattern* pattern = japanese_pattern();
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_SPACING, nullptr);
     FcFontSet* fonts = FcFontList(config, pattern, objects);
     for (int i = 0; fonts && i < fonts->nfont; ++i) {

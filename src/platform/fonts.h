@@ -41,6 +41,7 @@ public:
 };
 
 // The source the engine draws with: FreeType unless a test put another in place.
+// Sources keep caches and are used from the interpreter thread only.
 GlyphSource& glyph_source();
 // nullptr restores the FreeType source. The caller keeps ownership.
 void set_glyph_source_for_tests(GlyphSource* source);

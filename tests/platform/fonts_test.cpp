@@ -199,6 +199,12 @@ TEST(Fonts, EmptySizesAndNonCharactersDrawNothing) {
             EXPECT_EQ(glyph.count(), 0) << vertical;
             EXPECT_TRUE(only_black_and_white(glyph));
         }
+    // Fonts too small to show anything still leave a clean box.
+    for (int32_t cell = 1; cell <= 3; ++cell)
+        for (bool vertical : {false, true})
+            for (const char* unit : {"\x8A\xBF", "AB", "\x81\x5B"})
+                EXPECT_TRUE(only_black_and_white(
+                    draw(glyph_source(), page_font("ＭＳ ゴシック", cell, cell, vertical), unit, cell, cell)));
     // A broken second half leaves the first standing.
     EXPECT_EQ(draw_text("A\x82").count(), draw_text("A ").count());
 }
