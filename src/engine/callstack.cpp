@@ -17,4 +17,8 @@ int32_t pop_call(EngineState& state) {
     return stack.depth > 0 ? stack.words[--stack.depth] : 0;
 }
 
+bool loop_frame_on_top(const CallStack& stack) {
+    return stack.depth >= LoopFrameWords && stack.words[stack.depth - 1] < 0;
+}
+
 }  // namespace kaleid

@@ -464,7 +464,7 @@ void dispatch_command(EngineState& state, std::string_view token, Phase phase) {
     std::string_view name = token;
     if (!name.empty() && name[0] == '_') {
         name.remove_prefix(1);
-    } else if (state.interpreter.subroutines.count(std::string(name))) {
+    } else if (state.interpreter.subroutines.find(name) != state.interpreter.subroutines.end()) {
         push_call(state, state.script_pos, "defsub文のせいでスタックが溢れました。");
         jump_to_label(state, name);
         return;

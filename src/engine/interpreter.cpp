@@ -111,6 +111,7 @@ void run_text_line(EngineState& state, Phase phase, bool& already_called) {
 
 void run_interpreter(EngineState& state, Phase phase) {
     InterpreterState& in = state.interpreter;
+    in.phase = phase;
     if (phase == Phase::Define) {
         jump_to_label(state, "define");
         clear_click_trap_label(state);

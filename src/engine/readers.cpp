@@ -43,37 +43,69 @@ std::string read_token(EngineState& state) {
     return token;
 }
 
+NestingGuard::NestingGuard(EngineState& state) : state_(state) {
+    if (++state.readers.nesting > MaxNesting) {
+        --state.readers.nesting;
+        report_error(state, "構文エラー", msg("入れ子が深すぎます。"));
+    }
+}
+
+NestingGuard::~NestingGuard() { --state_.readers.nesting; }
+
+namespace {
+
+int32_t read_number_operand(EngineState& state);
+
+}  // namespace
+
 int32_t read_number(EngineState& state) {
-    skip_blanks(state);
+    // A chain %%…%n reads one number and then looks it up once per '%', so
+    // that a long chain costs no stack.
+    const char* b = state.script.buffer.data();
+    int32_t& pos = state.script_pos;
+    int32_t lookups = 0;
+    for (;;) {
+        skip_blanks(state);
+        if (b[pos] != '%') break;
+        ++pos;
+        ++lookups;
+    }
+    int32_t value = read_number_operand(state);
+    for (; lookups > 0; --lookups) {
+        int32_t number = value;
+        skip_blanks(state);
+        value = numeric_variable(state, number);
+        if (tracing(state)) trace_line(state, msg("数字変数%%%dへアクセス：値%d", {int64_t{number}, int64_t{value}}));
+    }
+    return value;
+}
+
+namespace {
+
+// A number that does not start with '%' (blanks already skipped).
+int32_t read_number_operand(EngineState& state) {
     const char* b = state.script.buffer.data();
     int32_t& pos = state.script_pos;
     char c = b[pos];
     if (c == '?') {
         ++pos;
+        NestingGuard guard(state);
         ArrayElement element = read_array_element(state);
         int32_t value = array_get(state, element);
         if (tracing(state)) trace_line(state, msg("配列変数?%dへアクセス：値%d", {int64_t{element.array}, int64_t{value}}));
-        return value;
-    }
-    if (c == '%') {
-        ++pos;
-        int32_t number = read_number(state);
-        skip_blanks(state);
-        int32_t value = numeric_variable(state, number);
-        if (tracing(state)) trace_line(state, msg("数字変数%%%dへアクセス：値%d", {int64_t{number}, int64_t{value}}));
         return value;
     }
     bool negative = c == '-';
     bool signed_literal = c == '-' || c == '+';
     if (signed_literal) c = b[++pos];
     if ((c >= '0' && c <= '9') || signed_literal) {
+        // Accumulated with wrap-around, as a 32-bit register would.
         uint32_t value = 0;
-        int digits = 0;
-        std::string text;
+        int32_t start = pos;
         while (b[pos] >= '0' && b[pos] <= '9') {
-            text += b[pos];
-            if (++digits > MaxLiteralDigits)
-                report_error(state, "構文エラー", msg("数字が長すぎます。:%s", {text}));
+            if (pos - start == MaxLiteralDigits)
+                report_error(state, "構文エラー",
+                             msg("数字が長すぎます。:%s", {std::string_view(b + start, MaxLiteralDigits + 1)}));
             value = value * 10u + static_cast<uint32_t>(b[pos] - '0');
             ++pos;
         }
@@ -89,8 +121,6 @@ int32_t read_number(EngineState& state) {
     }
     report_error(state, "構文エラー", msg("数字がくるべきところに数字がありません。"));
 }
-
-namespace {
 
 // Chooses between the two strings after a file or label test.
 std::string read_choice(EngineState& state, bool first) {
@@ -108,6 +138,7 @@ std::string read_string(EngineState& state) {
     char c = b[pos];
     if (c == '(' || c == '[') {
         ++pos;
+        NestingGuard guard(state);
         std::string name = c == '(' ? read_string(state) : read_label(state);
         if (b[pos] != (c == '(' ? ')' : ']'))
             report_error(state, "エラー", msg("ファイル文字列指定は(\"ファイル名\")という形式です。"));
@@ -126,15 +157,16 @@ std::string read_string(EngineState& state) {
         return value;
     }
     if (c == '"') {
-        ++pos;
-        std::string text;
+        int32_t start = ++pos;
         while (b[pos] != '"') {
-            if (b[pos] == '\n') report_error(state, "構文エラー", msg("文字列中に改行が有ります。"));
-            if (b[pos] == '\0') report_error(state, "構文エラー", msg("文字列中に改行が有ります。"));
-            text += b[pos++];
-            if (static_cast<int32_t>(text.size()) > MaxQuotedString)
-                report_error(state, "構文エラー", msg("文字列が長すぎます。:%s", {text}));
+            // The buffer ends in a newline before its NUL, so both end an unclosed string.
+            if (b[pos] == '\n' || b[pos] == '\0') report_error(state, "構文エラー", msg("文字列中に改行が有ります。"));
+            if (pos - start == MaxQuotedString)
+                report_error(state, "構文エラー",
+                             msg("文字列が長すぎます。:%s", {std::string_view(b + start, MaxQuotedString + 1)}));
+            ++pos;
         }
+        std::string text(b + start, static_cast<size_t>(pos - start));
         ++pos;
         skip_blanks(state);
         return text;
