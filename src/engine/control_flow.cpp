@@ -243,7 +243,7 @@ void cmd_defsub(EngineState& state) {
     if (!name.empty() && name[0] == '_')
         report_error(state, "エラー", msg("defsubサブルーチンの一文字目に_は使えません。"));
     // Every entry of a name calls the same label, so keeping one is enough.
-    state.interpreter.subroutines.insert(std::move(name));
+    state.interpreter.subroutines.insert(name, 0);
 }
 
 void cmd_getparam(EngineState& state) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/commands.h"
-#include "engine/name_hash.h"
+#include "engine/name_index.h"
 
 namespace kaleid {
 
@@ -21,7 +21,7 @@ struct InterpreterState {
     bool reset_pending = false;
     // defsub names; definition order does not matter for lookup since every
     // entry of a name jumps to the same label.
-    NameSet subroutines;
+    NameIndex subroutines;
     int64_t statements = 0;  // statements run, for the outside-event check
 };
 

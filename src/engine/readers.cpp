@@ -1,5 +1,7 @@
 #include "engine/readers.h"
 
+#include <array>
+
 #include "engine/engine_state.h"
 #include "engine/errors.h"
 #include "engine/labels.h"
@@ -24,21 +26,48 @@ void expect_comma(EngineState& state) {
     skip_blanks(state);
 }
 
+namespace {
+
+// Lower-cased name bytes: letters and '_' may start a token, digits follow.
+enum : uint8_t { NotName = 0, NameStart = 1, NameFollow = 2 };
+
+constexpr std::array<uint8_t, 256> name_classes = [] {
+    std::array<uint8_t, 256> classes{};
+    for (int c = 'a'; c <= 'z'; ++c) classes[c] = classes[c - 32] = NameStart | NameFollow;
+    classes['_'] = NameStart | NameFollow;
+    for (int c = '0'; c <= '9'; ++c) classes[c] = NameFollow;
+    return classes;
+}();
+
+uint8_t name_class(char c) { return name_classes[static_cast<unsigned char>(c)]; }
+
+void lower_in_place(std::string& text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+}
+
+}  // namespace
+
 std::string read_token(EngineState& state) {
     skip_blanks(state);
     const char* b = state.script.buffer.data();
     int32_t& pos = state.script_pos;
-    std::string token;
-    for (;;) {
-        char c = b[pos];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        bool accept = (c >= 'a' && c <= 'z') || c == '_' || (!token.empty() && c >= '0' && c <= '9');
-        if (!accept) break;
-        token += c;
-        ++pos;
-        if (static_cast<int32_t>(token.size()) > MaxToken)
-            report_error(state, "命令エラー", msg("長すぎるトークンです:%s", {token}));
+    int32_t start = pos, end = pos;
+    if (name_class(b[end]) & NameStart) {
+        ++end;
+        while (name_class(b[end]) & NameFollow) {
+            if (end - start == MaxToken) {
+                pos = end + 1;
+                std::string so_far(b + start, static_cast<size_t>(MaxToken + 1));
+                lower_in_place(so_far);
+                report_error(state, "命令エラー", msg("長すぎるトークンです:%s", {so_far}));
+            }
+            ++end;
+        }
     }
+    std::string token(b + start, static_cast<size_t>(end - start));
+    lower_in_place(token);
+    pos = end;
     skip_blanks(state);
     return token;
 }

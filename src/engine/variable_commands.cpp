@@ -75,7 +75,7 @@ void cmd_numalias(EngineState& state) {
     if (static_cast<int32_t>(state.variables.numeric_aliases.size()) >= MaxAliases)
         report_error(state, "エラー", msg("数字エイリアスが多すぎます。"));
     std::string name = read_token(state);
-    if (state.variables.numeric_alias_index.count(name))
+    if (state.variables.numeric_alias_index.contains(name))
         report_error(state, "エラー", msg("数字エイリアス%sが二重定義されています。", {name}));
     expect_comma(state);
     define_numeric_alias(state, std::move(name), evaluate_expression(state));
@@ -85,7 +85,7 @@ void cmd_stralias(EngineState& state) {
     if (static_cast<int32_t>(state.variables.string_aliases.size()) >= MaxAliases)
         report_error(state, "エラー", msg("文字列エイリアスが多すぎます。"));
     std::string name = read_token(state);
-    if (state.variables.string_alias_index.count(name))
+    if (state.variables.string_alias_index.contains(name))
         report_error(state, "エラー", msg("文字列エイリアス%sが二重定義されています。", {name}));
     expect_comma(state);
     define_string_alias(state, std::move(name), read_string(state));

@@ -166,28 +166,27 @@ void set_variable_limits(EngineState& state, int32_t number, int32_t lower, int3
 std::optional<int32_t> numeric_alias(const EngineState& state, std::string_view name) {
     const VariableState& v = state.variables;
     if (name.empty()) return std::nullopt;  // an empty token is never a name
-    auto it = v.numeric_alias_index.find(name);
-    if (it == v.numeric_alias_index.end()) return std::nullopt;
-    return v.numeric_aliases[it->second].value;
+    const int32_t* row = v.numeric_alias_index.find(name);
+    if (!row) return std::nullopt;
+    return v.numeric_aliases[*row].value;
 }
 
 const std::string* string_alias(const EngineState& state, std::string_view name) {
     const VariableState& v = state.variables;
     if (name.empty()) return nullptr;
-    auto it = v.string_alias_index.find(name);
-    if (it == v.string_alias_index.end()) return nullptr;
-    return &v.string_aliases[it->second].value;
+    const int32_t* row = v.string_alias_index.find(name);
+    return row ? &v.string_aliases[*row].value : nullptr;
 }
 
 void define_numeric_alias(EngineState& state, std::string name, int32_t value) {
     VariableState& v = state.variables;
-    v.numeric_alias_index.emplace(name, static_cast<int32_t>(v.numeric_aliases.size()));
+    v.numeric_alias_index.insert(name, static_cast<int32_t>(v.numeric_aliases.size()));
     v.numeric_aliases.push_back({std::move(name), value});
 }
 
 void define_string_alias(EngineState& state, std::string name, std::string value) {
     VariableState& v = state.variables;
-    v.string_alias_index.emplace(name, static_cast<int32_t>(v.string_aliases.size()));
+    v.string_alias_index.insert(name, static_cast<int32_t>(v.string_aliases.size()));
     v.string_aliases.push_back({std::move(name), std::move(value)});
 }
 

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/name_hash.h"
+#include "engine/name_index.h"
 
 namespace kaleid {
 
@@ -61,8 +61,8 @@ struct VariableState {
     std::unordered_map<int32_t, int32_t> array_rows;  // array number → row
     std::vector<AliasRow<int32_t>> numeric_aliases;
     std::vector<AliasRow<std::string>> string_aliases;
-    NameMap<int32_t> numeric_alias_index;  // name → row
-    NameMap<int32_t> string_alias_index;
+    NameIndex numeric_alias_index;  // name → row
+    NameIndex string_alias_index;
 };
 
 // Modes of read_array_reference: what the indices must match.
