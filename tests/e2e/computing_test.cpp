@@ -2,6 +2,11 @@
 // conditions, seen through the state dump; and a script error's dump.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "support/game_dir.h"
 
 namespace kaleid::test {
@@ -57,6 +62,24 @@ TEST(Computing, StackOverflowEndsWithTheErrorInTheDump) {
     EXPECT_EQ(dump["exit"].text, "error");
     EXPECT_EQ(dump["error"]["title"].text, "スタックエラー");
     EXPECT_EQ(dump["error"]["message"].text.rfind("gosub文のせいでスタックが溢れました。", 0), 0u);
+}
+
+TEST(Computing, DemoPartShowsWhatItComputed) {
+    GameDir game;
+    for (const auto& entry : std::filesystem::directory_iterator(KALEID_DEMO_DIR)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        game.write_bytes(entry.path().filename().string(), bytes.str());
+    }
+    RunResult r = run_kaleid(game);
+    ASSERT_EQ(r.exit_code, 0) << r.err << r.dump;
+    Json dump = parse_json(r.dump);
+    std::vector<std::string> shown;
+    for (const Json& segment : dump["text"].items) shown.push_back(segment.text);
+    for (const char* line : {"１から５までの三角数を足すと３５になります。", "検算の結果は「正しい」でした。",
+                             "余りは３、符号を変えると－３５、（３５＋１）÷３×２は２４です。"})
+        EXPECT_NE(std::find(shown.begin(), shown.end(), line), shown.end()) << line;
 }
 
 }  // namespace
