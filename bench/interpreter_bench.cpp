@@ -95,7 +95,8 @@ int main() {
     const int rounds = 3;
     double best_baseline = 1e9;
     int32_t baseline_result = 0;
-    for (int r = 0; r < rounds; ++r) best_baseline = std::min(best_baseline, baseline_seconds(baseline_result));
+    for (int r = 0; r < rounds; ++r)
+        best_baseline = std::min(best_baseline, baseline_seconds(baseline_result));
     std::printf("%d iterations per workload, best of %d rounds\n", Iterations, rounds);
     std::printf("plain C++ loop:                        %10.1f M iterations/s (result %d)\n",
                 Iterations / best_baseline / 1e6, baseline_result);
@@ -104,8 +105,10 @@ int main() {
         int32_t check = 0;
         for (int r = 0; r < rounds; ++r) best = std::min(best, run_seconds(*w, check));
         double statements = Iterations * w->statements_per_iteration;
-        std::printf("%-38s %10.2f M statements/s, %6.1f ns per iteration, %5.0fx the plain loop (%%2 = %d)\n",
-                    w->name, statements / best / 1e6, best / Iterations * 1e9, best / best_baseline, check);
+        std::printf(
+            "%-38s %10.2f M statements/s, %6.1f ns per iteration, %5.0fx the plain loop (%%2 = "
+            "%d)\n",
+            w->name, statements / best / 1e6, best / Iterations * 1e9, best / best_baseline, check);
     }
     kaleid::remove_tree(dir);
     return 0;

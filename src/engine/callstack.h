@@ -23,9 +23,8 @@ constexpr int32_t LoopFrameWords = 4;
 
 // Pushes ScriptPos-like words; refuses with the caller's stack-error message
 // when more than `limit` words are in use already.
-void push_call(EngineState& state, int32_t word, std::string_view overflow_message_utf8, int32_t limit = 999);
-// The caller has checked that the stack is not empty.
-int32_t pop_call(EngineState& state);
+void push_call(EngineState& state, int32_t word, std::string_view overflow_message_utf8,
+               int32_t limit = 999);
 // A whole loop frame is on top (a return position of 0 counts as a return entry).
 bool loop_frame_on_top(const CallStack& stack);
 

@@ -17,7 +17,9 @@
 namespace kaleid {
 namespace {
 
-bool is_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool is_lead_byte(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
 
 [[noreturn]] void stack_error(EngineState& state, std::string_view message_utf8) {
     report_error(state, "スタックエラー", msg(message_utf8));
@@ -57,7 +59,9 @@ int32_t read_at(EngineState& state, int32_t position, Read read) {
     return reached;
 }
 
-void cmd_goto(EngineState& state) { jump_to_label(state, read_label(state)); }
+void cmd_goto(EngineState& state) {
+    jump_to_label(state, read_label(state));
+}
 
 void cmd_gosub(EngineState& state) {
     if (state.call_stack.depth > 999) stack_error(state, "gosub文のせいでスタックが溢れました。");
@@ -75,7 +79,9 @@ void cmd_return(EngineState& state) {
     if (flow.interrupted_wait_kind == InterruptedWait::PageWait) output_text(state, "\\");
 }
 
-void cmd_noreturn(EngineState& state) { pop_return_position(state, "noreturnとgosub文が正しく対応していません。"); }
+void cmd_noreturn(EngineState& state) {
+    pop_return_position(state, "noreturnとgosub文が正しく対応していません。");
+}
 
 void cmd_tablegoto(EngineState& state) {
     int32_t n = evaluate_expression(state);
@@ -132,7 +138,8 @@ void cmd_skip(EngineState& state) {
     };
     if (n > 0) {
         for (int32_t i = 0; i < n; ++i) {
-            const void* nl = std::memchr(b + pos, '\n', static_cast<size_t>(state.script.length - pos));
+            const void* nl =
+                std::memchr(b + pos, '\n', static_cast<size_t>(state.script.length - pos));
             if (!nl) out_of_script();
             pos = static_cast<int32_t>(static_cast<const char*>(nl) - b) + 1;
         }
@@ -174,7 +181,8 @@ void cmd_for(EngineState& state) {
     CallStack& stack = state.call_stack;
     if (stack.depth > 996) stack_error(state, "for文のせいでスタックが溢れました。");
     auto bad_form = [&]() {
-        report_error(state, "構文エラー", msg("for文の書式が違います。for %変数番号=数字 to 数字 (step 数字)です。"));
+        report_error(state, "構文エラー",
+                     msg("for文の書式が違います。for %変数番号=数字 to 数字 (step 数字)です。"));
     };
     const char* b = state.script.buffer.data();
     int32_t& pos = state.script_pos;
@@ -213,8 +221,9 @@ void cmd_next(EngineState& state) {
     int32_t body = static_cast<int32_t>(0u - static_cast<uint32_t>(frame[3]));
     if (body > state.script.length) stack_error(state, "next文とfor文が正しく対応していません。");
     int32_t value = numeric_variable(state, variable);
-    set_numeric_variable(state, variable,
-                         static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(step)));
+    set_numeric_variable(
+        state, variable,
+        static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(step)));
     apply_variable_limits(state);
     if (loop_finished(numeric_variable(state, variable), end, step)) {
         stack.depth -= LoopFrameWords;
@@ -251,7 +260,9 @@ void cmd_getparam(EngineState& state) {
     int32_t caller = state.call_stack.words[slot];
     const char* b = state.script.buffer.data();
     int32_t& pos = state.script_pos;
-    auto bad_receiver = [&]() { report_error(state, "エラー", msg("getparam指定が間違っています。")); };
+    auto bad_receiver = [&]() {
+        report_error(state, "エラー", msg("getparam指定が間違っています。"));
+    };
     for (;;) {
         skip_blanks(state);
         char kind = b[pos];
@@ -285,9 +296,11 @@ void cmd_getparam(EngineState& state) {
             caller = read_at(state, caller, [&]() {
                 skip_blanks(state);
                 if (kind == 'i' && b[pos] != '%')
-                    report_error(state, "エラー", msg("数字変数があるべきところで数字変数がありません"));
+                    report_error(state, "エラー",
+                                 msg("数字変数があるべきところで数字変数がありません"));
                 if (kind == 's' && b[pos] != '$')
-                    report_error(state, "エラー", msg("文字変数があるべきところで数字変数がありません"));
+                    report_error(state, "エラー",
+                                 msg("文字変数があるべきところで数字変数がありません"));
                 ++pos;
                 referenced = read_number(state);
                 check_variable_number(state, referenced);
@@ -316,8 +329,9 @@ std::string read_tag_text(EngineState& state, int32_t& tag) {
         tag += is_lead_byte(c) && b[tag + 1] != '\0' ? 2 : 1;
         if (tag - start > MaxQuotedString) {
             state.script_pos = start;
-            report_error(state, "構文エラー",
-                         msg("文字列が長すぎます。:%s", {std::string_view(b + start, MaxQuotedString)}));
+            report_error(
+                state, "構文エラー",
+                msg("文字列が長すぎます。:%s", {std::string_view(b + start, MaxQuotedString)}));
         }
     }
     return std::string(b + start, static_cast<size_t>(tag - start));
@@ -333,11 +347,13 @@ void cmd_gettag(EngineState& state) {
     for (;;) {
         skip_blanks(state);
         char kind = b[pos];
-        if (kind != '$' && kind != '%') report_error(state, "エラー", msg("gettag指定が間違っています。"));
+        if (kind != '$' && kind != '%')
+            report_error(state, "エラー", msg("gettag指定が間違っています。"));
         ++pos;
         int32_t number = read_number(state);
         if (kind == '$') {
-            set_string_variable(state, number, fields_left ? read_tag_text(state, tag) : std::string());
+            set_string_variable(state, number,
+                                fields_left ? read_tag_text(state, tag) : std::string());
         } else {
             int32_t value = 0;
             if (fields_left) tag = read_at(state, tag, [&]() { value = read_number(state); });
@@ -365,16 +381,23 @@ void cmd_rgosub(EngineState& state) {
     state.control_flow.right_click_mode = RightClickSubroutineMode;
 }
 
-void cmd_end(EngineState&) { throw StopRequest{StopReason::End}; }
+void cmd_end(EngineState&) {
+    throw StopRequest{StopReason::End};
+}
 
-void cmd_reset(EngineState& state) { reset_game(state); }
+void cmd_reset(EngineState& state) {
+    reset_game(state);
+}
 
-void cmd_definereset(EngineState& state) { state.interpreter.restart_request = true; }
+void cmd_definereset(EngineState& state) {
+    state.interpreter.restart_request = true;
+}
 
 }  // namespace
 
 void start_right_click_subroutine(EngineState& state, InterruptedWait kind) {
-    if (state.call_stack.depth > 999) stack_error(state, "rgosub処理のせいでスタックが溢れました。");
+    if (state.call_stack.depth > 999)
+        stack_error(state, "rgosub処理のせいでスタックが溢れました。");
     push_call(state, state.script_pos, "rgosub処理のせいでスタックが溢れました。");
     state.control_flow.right_click_subroutine_started = true;
     state.control_flow.interrupted_wait_kind = kind;

@@ -12,11 +12,14 @@
 namespace kaleid {
 namespace {
 
-void cmd_game(EngineState& state) { state.interpreter.game_reached = true; }
+void cmd_game(EngineState& state) {
+    state.interpreter.game_reached = true;
+}
 
 void cmd_labelexist(EngineState& state) {
     skip_blanks(state);
-    if (current_byte(state) != '%') report_error(state, "エラー", msg("labelexistの第一引数は数字変数です。"));
+    if (current_byte(state) != '%')
+        report_error(state, "エラー", msg("labelexistの第一引数は数字変数です。"));
     ++state.script_pos;
     int32_t number = read_number(state);
     expect_comma(state);

@@ -17,17 +17,19 @@ namespace {
 using Item = ExpressionItem;
 using Kind = ExpressionItem::Kind;
 
-[[noreturn]] void malformed(EngineState& state) { report_error(state, "エラー", msg("式が間違っています")); }
+[[noreturn]] void malformed(EngineState& state) {
+    report_error(state, "エラー", msg("式が間違っています"));
+}
 
 bool can_start_operand(char c) {
-    return c == '%' || c == '?' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-           c == '_';
+    return c == '%' || c == '?' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+           (c >= 'A' && c <= 'Z') || c == '_';
 }
 
 // "mod" in any case, followed by a blank or a newline.
 bool at_mod_operator(const char* p) {
-    return (p[0] == 'm' || p[0] == 'M') && (p[1] == 'o' || p[1] == 'O') && (p[2] == 'd' || p[2] == 'D') &&
-           (p[3] == ' ' || p[3] == '\t' || p[3] == '\n');
+    return (p[0] == 'm' || p[0] == 'M') && (p[1] == 'o' || p[1] == 'O') &&
+           (p[2] == 'd' || p[2] == 'D') && (p[3] == ' ' || p[3] == '\t' || p[3] == '\n');
 }
 
 // Appends the items of one expression above `base`.
@@ -97,7 +99,8 @@ void to_postfix(EngineState& state, size_t base) {
         char a = e.pending.back();
         if (a) emit_operator(a);
         e.pending.resize(e.pending.size() - 2);
-        if (!e.pending.empty() && e.pending[e.pending.size() - 2]) emit_operator(e.pending[e.pending.size() - 2]);
+        if (!e.pending.empty() && e.pending[e.pending.size() - 2])
+            emit_operator(e.pending[e.pending.size() - 2]);
     };
     for (size_t i = base; i < e.items.size(); ++i) {
         const Item item = e.items[i];
@@ -135,9 +138,12 @@ void to_postfix(EngineState& state, size_t base) {
 int32_t apply_operator(EngineState& state, char op, int32_t a, int32_t b) {
     uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
     switch (op) {
-        case '+': return static_cast<int32_t>(ua + ub);
-        case '-': return static_cast<int32_t>(ua - ub);
-        case '*': return static_cast<int32_t>(ua * ub);
+        case '+':
+            return static_cast<int32_t>(ua + ub);
+        case '-':
+            return static_cast<int32_t>(ua - ub);
+        case '*':
+            return static_cast<int32_t>(ua * ub);
         case '/':
             if (b == 0) report_error(state, "０除算エラー", msg("０で除算しました。"));
             // −2147483648 / −1 wraps around like the other operations.
@@ -183,7 +189,8 @@ int32_t evaluate_expression(EngineState& state) {
     ItemsMark mark{items, items.size()};
     read_items(state, mark.base);
     // Most parameters are a single operand.
-    if (items.size() == mark.base + 1 && items[mark.base].kind == Kind::Operand) return items[mark.base].value;
+    if (items.size() == mark.base + 1 && items[mark.base].kind == Kind::Operand)
+        return items[mark.base].value;
     to_postfix(state, mark.base);
     return evaluate_postfix(state);
 }
@@ -211,23 +218,32 @@ Comparison read_comparison(EngineState& state) {
             return Comparison::NotEqual;
         case '<':
             pos += next == '>' || next == '=' ? 2 : 1;
-            return next == '>' ? Comparison::NotEqual : next == '=' ? Comparison::LessEqual : Comparison::Less;
+            return next == '>'   ? Comparison::NotEqual
+                   : next == '=' ? Comparison::LessEqual
+                                 : Comparison::Less;
         case '>':
             pos += next == '=' ? 2 : 1;
             return next == '=' ? Comparison::GreaterEqual : Comparison::Greater;
-        default: bad_condition(state);
+        default:
+            bad_condition(state);
     }
 }
 
 // `order` is negative, zero or positive as the left operand is smaller, equal or greater.
 bool holds(Comparison comparison, int order) {
     switch (comparison) {
-        case Comparison::Equal: return order == 0;
-        case Comparison::NotEqual: return order != 0;
-        case Comparison::Greater: return order > 0;
-        case Comparison::GreaterEqual: return order >= 0;
-        case Comparison::Less: return order < 0;
-        case Comparison::LessEqual: return order <= 0;
+        case Comparison::Equal:
+            return order == 0;
+        case Comparison::NotEqual:
+            return order != 0;
+        case Comparison::Greater:
+            return order > 0;
+        case Comparison::GreaterEqual:
+            return order >= 0;
+        case Comparison::Less:
+            return order < 0;
+        case Comparison::LessEqual:
+            return order <= 0;
     }
     return false;
 }
@@ -271,7 +287,8 @@ void skip_rest_of_line(EngineState& state) {
     const char* b = state.script.buffer.data();
     int32_t pos = state.script_pos;
     const void* nl = std::memchr(b + pos, '\n', static_cast<size_t>(state.script.length - pos));
-    state.script_pos = nl ? static_cast<int32_t>(static_cast<const char*>(nl) - b) + 1 : state.script.length;
+    state.script_pos =
+        nl ? static_cast<int32_t>(static_cast<const char*>(nl) - b) + 1 : state.script.length;
 }
 
 // if runs the rest of the line when every condition holds, notif when none
@@ -291,12 +308,17 @@ void run_conditional(EngineState& state, bool run_when) {
     }
 }
 
-void cmd_if(EngineState& state) { run_conditional(state, true); }
-void cmd_notif(EngineState& state) { run_conditional(state, false); }
+void cmd_if(EngineState& state) {
+    run_conditional(state, true);
+}
+void cmd_notif(EngineState& state) {
+    run_conditional(state, false);
+}
 
 void cmd_cmp(EngineState& state) {
     skip_blanks(state);
-    if (current_byte(state) != '%') report_error(state, "構文エラー", msg("cmpの第一引数は数字変数です。"));
+    if (current_byte(state) != '%')
+        report_error(state, "構文エラー", msg("cmpの第一引数は数字変数です。"));
     ++state.script_pos;
     int32_t number = read_number(state);
     expect_comma(state);

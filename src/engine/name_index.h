@@ -13,7 +13,7 @@ namespace kaleid {
 uint32_t name_hash(std::string_view name);
 
 class NameIndex {
-public:
+  public:
     // A name that is already present keeps its first value.
     void insert(std::string_view name, int32_t value);
     // The value of a name, or nullptr.
@@ -23,7 +23,7 @@ public:
     bool empty() const { return count_ == 0; }
     void clear();
 
-private:
+  private:
     struct Slot {
         std::string name;
         uint32_t hash = 0;

@@ -10,7 +10,9 @@
 
 namespace kaleid {
 
-char current_byte(const EngineState& state) { return state.script.buffer[state.script_pos]; }
+char current_byte(const EngineState& state) {
+    return state.script.buffer[state.script_pos];
+}
 
 void skip_blanks(EngineState& state) {
     const char* b = state.script.buffer.data();
@@ -39,7 +41,9 @@ constexpr std::array<uint8_t, 256> name_classes = [] {
     return classes;
 }();
 
-uint8_t name_class(char c) { return name_classes[static_cast<unsigned char>(c)]; }
+uint8_t name_class(char c) {
+    return name_classes[static_cast<unsigned char>(c)];
+}
 
 void lower_in_place(std::string& text) {
     for (char& c : text)
@@ -79,7 +83,9 @@ NestingGuard::NestingGuard(EngineState& state) : state_(state) {
     }
 }
 
-NestingGuard::~NestingGuard() { --state_.readers.nesting; }
+NestingGuard::~NestingGuard() {
+    --state_.readers.nesting;
+}
 
 namespace {
 
@@ -104,7 +110,9 @@ int32_t read_number(EngineState& state) {
         int32_t number = value;
         skip_blanks(state);
         value = numeric_variable(state, number);
-        if (tracing(state)) trace_line(state, msg("数字変数%%%dへアクセス：値%d", {int64_t{number}, int64_t{value}}));
+        if (tracing(state))
+            trace_line(state,
+                       msg("数字変数%%%dへアクセス：値%d", {int64_t{number}, int64_t{value}}));
     }
     return value;
 }
@@ -121,7 +129,9 @@ int32_t read_number_operand(EngineState& state) {
         NestingGuard guard(state);
         ArrayElement element = read_array_element(state);
         int32_t value = array_get(state, element);
-        if (tracing(state)) trace_line(state, msg("配列変数?%dへアクセス：値%d", {int64_t{element.array}, int64_t{value}}));
+        if (tracing(state))
+            trace_line(state, msg("配列変数?%dへアクセス：値%d",
+                                  {int64_t{element.array}, int64_t{value}}));
         return value;
     }
     bool negative = c == '-';
@@ -134,7 +144,8 @@ int32_t read_number_operand(EngineState& state) {
         while (b[pos] >= '0' && b[pos] <= '9') {
             if (pos - start == MaxLiteralDigits)
                 report_error(state, "構文エラー",
-                             msg("数字が長すぎます。:%s", {std::string_view(b + start, MaxLiteralDigits + 1)}));
+                             msg("数字が長すぎます。:%s",
+                                 {std::string_view(b + start, MaxLiteralDigits + 1)}));
             value = value * 10u + static_cast<uint32_t>(b[pos] - '0');
             ++pos;
         }
@@ -145,7 +156,8 @@ int32_t read_number_operand(EngineState& state) {
     std::string token = read_token(state);
     if (std::optional<int32_t> alias = numeric_alias(state, token)) {
         skip_blanks(state);
-        if (tracing(state)) trace_line(state, msg("エイリアス%sへアクセス：値%d", {token, int64_t{*alias}}));
+        if (tracing(state))
+            trace_line(state, msg("エイリアス%sへアクセス：値%d", {token, int64_t{*alias}}));
         return *alias;
     }
     report_error(state, "構文エラー", msg("数字がくるべきところに数字がありません。"));
@@ -170,9 +182,11 @@ std::string read_string(EngineState& state) {
         NestingGuard guard(state);
         std::string name = c == '(' ? read_string(state) : read_label(state);
         if (b[pos] != (c == '(' ? ')' : ']'))
-            report_error(state, "エラー", msg("ファイル文字列指定は(\"ファイル名\")という形式です。"));
+            report_error(state, "エラー",
+                         msg("ファイル文字列指定は(\"ファイル名\")という形式です。"));
         ++pos;
-        bool known = c == '(' ? namelog_contains(state.file_log, name) : namelog_contains(state.label_log, name);
+        bool known = c == '(' ? namelog_contains(state.file_log, name)
+                              : namelog_contains(state.label_log, name);
         return read_choice(state, known);
     }
     if (c == '$') {
@@ -180,7 +194,8 @@ std::string read_string(EngineState& state) {
         int32_t number = read_number(state);
         skip_blanks(state);
         const std::string& value = string_variable(state, number);
-        if (tracing(state)) trace_line(state, msg("文字列変数$%dへアクセス：値\"%s\"", {int64_t{number}, value}));
+        if (tracing(state))
+            trace_line(state, msg("文字列変数$%dへアクセス：値\"%s\"", {int64_t{number}, value}));
         // Results fit the readers' 512-byte buffers; longer variables are cut there.
         if (value.size() > ParameterBufferSize - 1) return value.substr(0, ParameterBufferSize - 1);
         return value;
@@ -189,10 +204,12 @@ std::string read_string(EngineState& state) {
         int32_t start = ++pos;
         while (b[pos] != '"') {
             // The buffer ends in a newline before its NUL, so both end an unclosed string.
-            if (b[pos] == '\n' || b[pos] == '\0') report_error(state, "構文エラー", msg("文字列中に改行が有ります。"));
+            if (b[pos] == '\n' || b[pos] == '\0')
+                report_error(state, "構文エラー", msg("文字列中に改行が有ります。"));
             if (pos - start == MaxQuotedString)
                 report_error(state, "構文エラー",
-                             msg("文字列が長すぎます。:%s", {std::string_view(b + start, MaxQuotedString + 1)}));
+                             msg("文字列が長すぎます。:%s",
+                                 {std::string_view(b + start, MaxQuotedString + 1)}));
             ++pos;
         }
         std::string text(b + start, static_cast<size_t>(pos - start));
@@ -214,12 +231,16 @@ int32_t read_color(EngineState& state) {
     for (int i = 0; i < 6; ++i) {
         char c = b[i];
         int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
         else
             report_error(state, "構文エラー",
-                         msg("カラー指定が間違っています。HTMLと同じ形式（例：#75fe1b）で指定してください。"));
+                         msg("カラー指定が間違っています。HTMLと同じ形式（例：#"
+                             "75fe1b）で指定してください。"));
         value = value * 16 + digit;
     }
     return value;

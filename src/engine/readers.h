@@ -17,13 +17,13 @@ struct ReaderState {
 // depth, so that a pathological line ends in an error instead of exhausting
 // the stack.
 class NestingGuard {
-public:
+  public:
     explicit NestingGuard(EngineState& state);
     ~NestingGuard();
     NestingGuard(const NestingGuard&) = delete;
     NestingGuard& operator=(const NestingGuard&) = delete;
 
-private:
+  private:
     EngineState& state_;
 };
 

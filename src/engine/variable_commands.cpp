@@ -52,7 +52,8 @@ void cmd_mov_n(EngineState& state) {
 
 void cmd_movl(EngineState& state) {
     skip_blanks(state);
-    if (current_byte(state) != '?') report_error(state, "エラー", msg("movlの第一引数は?数字です。"));
+    if (current_byte(state) != '?')
+        report_error(state, "エラー", msg("movlの第一引数は?数字です。"));
     ++state.script_pos;
     ArrayElement element = read_array_reference(state, ArrayMode::Row);
     int32_t last = state.variables.arrays[element.row].largest_index.back();
@@ -66,7 +67,8 @@ void cmd_movl(EngineState& state) {
 
 void cmd_dim(EngineState& state) {
     skip_blanks(state);
-    if (current_byte(state) != '?') report_error(state, "エラー", msg("Dim文の第一引数は~数字です。"));
+    if (current_byte(state) != '?')
+        report_error(state, "エラー", msg("Dim文の第一引数は~数字です。"));
     ++state.script_pos;
     declare_array(state, read_array_reference(state, ArrayMode::Declaration));
 }

@@ -16,7 +16,8 @@ VariableState::VariableState() {
 
 void check_variable_number(EngineState& state, int32_t number) {
     if (number < 0 || number >= VariableCount)
-        report_error(state, "エラー", msg("変数番号%dは範囲外です（0～4095）。", {int64_t{number}}));
+        report_error(state, "エラー",
+                     msg("変数番号%dは範囲外です（0～4095）。", {int64_t{number}}));
 }
 
 int32_t numeric_variable(EngineState& state, int32_t number) {
@@ -54,7 +55,8 @@ int32_t array_row(const EngineState& state, int32_t array_number) {
 // refused when the reference was read; negative ones are refused here, when
 // the element is actually read or written.
 size_t element_offset(EngineState& state, const ArrayElement& element) {
-    if (element.row < 0 || element.row >= static_cast<int32_t>(state.variables.arrays.size())) bad_subscript(state);
+    if (element.row < 0 || element.row >= static_cast<int32_t>(state.variables.arrays.size()))
+        bad_subscript(state);
     const ArrayRecord& record = state.variables.arrays[element.row];
     if (element.indices.size() != record.largest_index.size()) bad_subscript(state);
     int64_t offset = 0;
@@ -78,7 +80,9 @@ ArrayElement read_array_reference(EngineState& state, ArrayMode mode) {
         ++pos;
         if (element.indices.count == MaxArrayDimensions) {
             if (mode == ArrayMode::Declaration)
-                report_error(state, "エラー", msg("配列の次元が多すぎます（最大%d）。", {int64_t{MaxArrayDimensions}}));
+                report_error(
+                    state, "エラー",
+                    msg("配列の次元が多すぎます（最大%d）。", {int64_t{MaxArrayDimensions}}));
             bad_subscript(state);
         }
         int32_t index = evaluate_expression(state);
@@ -98,13 +102,17 @@ ArrayElement read_array_reference(EngineState& state, ArrayMode mode) {
     if (element.indices.size() != expected) bad_subscript(state);
     for (size_t d = 0; d < element.indices.size(); ++d)
         if (element.indices[d] > record.largest_index[d])
-            report_error(state, "エラー",
-                         msg("配列の添字が宣言された範囲を超えています（第%d次元 最大値%d 指定値%d）",
-                             {int64_t(d + 1), int64_t{record.largest_index[d]}, int64_t{element.indices[d]}}));
+            report_error(
+                state, "エラー",
+                msg("配列の添字が宣言された範囲を超えています（第%d次元 最大値%d 指定値%d）",
+                    {int64_t(d + 1), int64_t{record.largest_index[d]},
+                     int64_t{element.indices[d]}}));
     return element;
 }
 
-ArrayElement read_array_element(EngineState& state) { return read_array_reference(state, ArrayMode::Element); }
+ArrayElement read_array_element(EngineState& state) {
+    return read_array_reference(state, ArrayMode::Element);
+}
 
 int32_t array_get(EngineState& state, const ArrayElement& element) {
     size_t offset = element_offset(state, element);
@@ -118,9 +126,11 @@ void array_set(EngineState& state, const ArrayElement& element, int32_t value) {
 
 void declare_array(EngineState& state, const ArrayElement& declaration) {
     VariableState& v = state.variables;
-    if (array_row(state, declaration.array) >= 0) report_error(state, "エラー", msg("配列変数の二重宣言です。"));
+    if (array_row(state, declaration.array) >= 0)
+        report_error(state, "エラー", msg("配列変数の二重宣言です。"));
     if (static_cast<int32_t>(v.arrays.size()) >= MaxArrays)
-        report_error(state, "エラー", msg("配列変数が多すぎます（最大%d）。", {int64_t{MaxArrays}}));
+        report_error(state, "エラー",
+                     msg("配列変数が多すぎます（最大%d）。", {int64_t{MaxArrays}}));
     int64_t in_use = 0;
     for (const ArrayRecord& r : v.arrays) in_use += r.element_count;
     int64_t count = 1;
@@ -128,11 +138,13 @@ void declare_array(EngineState& state, const ArrayElement& declaration) {
         int32_t largest = declaration.indices[d];
         if (largest < -1)
             report_error(state, "エラー",
-                         msg("配列の大きさが間違っています（第%d次元 最大値%d）", {int64_t(d + 1), int64_t{largest}}));
+                         msg("配列の大きさが間違っています（第%d次元 最大値%d）",
+                             {int64_t(d + 1), int64_t{largest}}));
         count *= int64_t{largest} + 1;
         if (in_use + count > MaxArrayElements)
-            report_error(state, "エラー",
-                         msg("配列が大きすぎます（全配列の要素数は最大%d）。", {int64_t{MaxArrayElements}}));
+            report_error(
+                state, "エラー",
+                msg("配列が大きすぎます（全配列の要素数は最大%d）。", {int64_t{MaxArrayElements}}));
     }
     ArrayRecord record;
     record.array_number = declaration.array;

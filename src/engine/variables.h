@@ -2,8 +2,8 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -56,8 +56,8 @@ struct VariableState {
     // Set through set_variable_limits only, which keeps `limited` in step.
     std::array<int32_t, VariableCount> lower_limit{};
     std::array<int32_t, VariableCount> upper_limit{};
-    std::vector<int32_t> limited;  // numbers whose upper limit is not NoLimit
-    std::vector<ArrayRecord> arrays;  // ArrayTable, in declaration order
+    std::vector<int32_t> limited;                     // numbers whose upper limit is not NoLimit
+    std::vector<ArrayRecord> arrays;                  // ArrayTable, in declaration order
     std::unordered_map<int32_t, int32_t> array_rows;  // array number → row
     std::vector<AliasRow<int32_t>> numeric_aliases;
     std::vector<AliasRow<std::string>> string_aliases;

@@ -77,8 +77,9 @@ TEST(Computing, DemoPartShowsWhatItComputed) {
     Json dump = parse_json(r.dump);
     std::vector<std::string> shown;
     for (const Json& segment : dump["text"].items) shown.push_back(segment.text);
-    for (const char* line : {"１から５までの三角数を足すと３５になります。", "検算の結果は「正しい」でした。",
-                             "余りは３、符号を変えると－３５、（３５＋１）÷３×２は２４です。"})
+    for (const char* line :
+         {"１から５までの三角数を足すと３５になります。", "検算の結果は「正しい」でした。",
+          "余りは３、符号を変えると－３５、（３５＋１）÷３×２は２４です。"})
         EXPECT_NE(std::find(shown.begin(), shown.end(), line), shown.end()) << line;
 }
 

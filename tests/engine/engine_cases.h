@@ -33,7 +33,8 @@ inline std::unique_ptr<ScriptRun> run_script(const std::string& define, const st
 }
 
 // A game that must end with `end` and no error.
-inline std::unique_ptr<ScriptRun> run_game(const std::string& game, const std::string& define = "") {
+inline std::unique_ptr<ScriptRun> run_game(const std::string& game,
+                                           const std::string& define = "") {
     auto run = run_script(define, game + "end\n");
     EXPECT_FALSE(run->outcome.error) << run->outcome.title << ": " << run->outcome.text;
     return run;

@@ -1,13 +1,14 @@
 // Expressions (precedence, signs, mod, wrap-around and their errors) and the
 // conditions of if, notif and cmp.
+#include "engine/expressions.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "engine/engine_state.h"
-#include "engine/expressions.h"
-#include "engine/labels.h"
 #include "engine/engine_cases.h"
+#include "engine/engine_state.h"
+#include "engine/labels.h"
 
 namespace kaleid::test {
 namespace {
@@ -18,7 +19,8 @@ struct Evaluated {
     ReaderError error;
 };
 
-Evaluated evaluate(const std::string& text, std::initializer_list<std::pair<int32_t, int32_t>> variables = {}) {
+Evaluated evaluate(const std::string& text,
+                   std::initializer_list<std::pair<int32_t, int32_t>> variables = {}) {
     TestEngine engine;
     engine.load("*define\n" + text + "\n");
     engine.seek(text);
@@ -37,14 +39,30 @@ TEST(Expressions, PrecedenceSignsAndMod) {
         int32_t value;
         const char* rest;
     };
-    for (const Case& c : {Case{"2+3*4", 14, ""}, Case{"(2+3)*4", 20, ""}, Case{"10-4-3", 3, ""}, Case{"7/2", 3, ""},
-                          Case{"-7/2", -3, ""}, Case{"-7 mod 3", -1, ""}, Case{"7 MoD 4", 3, ""},
-                          Case{"5 mod3", 5, "mod3"}, Case{"2147483647+1", -2147483648, ""},
-                          Case{"65536*65536+3", 3, ""}, Case{"-3*2", -6, ""}, Case{"2*-3", -3, ""},
-                          Case{"5--3", 2, ""}, Case{"(-3)", -3, ""}, Case{"2*3+4*5", 26, ""},
-                          Case{"100/10/5", 2, ""}, Case{"2*3*4-1", 23, ""}, Case{"1+2*3*4+5", 30, ""},
-                          Case{"((1+2)*(3+4))", 21, ""}, Case{"2*(3+4)*2", 28, ""}, Case{" 1 + 2 , 3", 3, ", 3"},
-                          Case{"1+2==3", 3, "==3"}, Case{"4 goto", 4, "goto"}, Case{"-(2+3)", -5, ""}}) {
+    for (const Case& c : {Case{"2+3*4", 14, ""},
+                          Case{"(2+3)*4", 20, ""},
+                          Case{"10-4-3", 3, ""},
+                          Case{"7/2", 3, ""},
+                          Case{"-7/2", -3, ""},
+                          Case{"-7 mod 3", -1, ""},
+                          Case{"7 MoD 4", 3, ""},
+                          Case{"5 mod3", 5, "mod3"},
+                          Case{"2147483647+1", -2147483648, ""},
+                          Case{"65536*65536+3", 3, ""},
+                          Case{"-3*2", -6, ""},
+                          Case{"2*-3", -3, ""},
+                          Case{"5--3", 2, ""},
+                          Case{"(-3)", -3, ""},
+                          Case{"2*3+4*5", 26, ""},
+                          Case{"100/10/5", 2, ""},
+                          Case{"2*3*4-1", 23, ""},
+                          Case{"1+2*3*4+5", 30, ""},
+                          Case{"((1+2)*(3+4))", 21, ""},
+                          Case{"2*(3+4)*2", 28, ""},
+                          Case{" 1 + 2 , 3", 3, ", 3"},
+                          Case{"1+2==3", 3, "==3"},
+                          Case{"4 goto", 4, "goto"},
+                          Case{"-(2+3)", -5, ""}}) {
         Evaluated e = evaluate(c.text);
         EXPECT_FALSE(e.error.thrown) << c.text << ": " << e.error.message;
         EXPECT_EQ(e.value, c.value) << c.text;
@@ -73,8 +91,9 @@ TEST(Expressions, Errors) {
     const char* wrong = "式が間違っています";
     const char* parens = "式のカッコの対応が間違っています";
     for (const Case& c : {Case{"(1+2 ,", "エラー", parens}, Case{"1) ,", "エラー", parens},
-                          Case{"2(3)", "エラー", parens}, Case{"1+ ,", "エラー", wrong}, Case{"1+", "エラー", wrong},
-                          Case{"*2", "エラー", wrong}, Case{"+7", "エラー", wrong}, Case{"() ,", "エラー", wrong},
+                          Case{"2(3)", "エラー", parens}, Case{"1+ ,", "エラー", wrong},
+                          Case{"1+", "エラー", wrong}, Case{"*2", "エラー", wrong},
+                          Case{"+7", "エラー", wrong}, Case{"() ,", "エラー", wrong},
                           Case{"1 mod mod 2", "エラー", wrong}, Case{"-", "エラー", wrong},
                           Case{",", "構文エラー", "数字がくるべきところに数字がありません。"},
                           Case{"7 mod -3", "０除算エラー", "０で剰余演算しました。"},
@@ -132,17 +151,29 @@ void expect_conditions(std::initializer_list<Condition> cases, const std::string
                        const std::string& define = "") {
     for (const Condition& c : cases) {
         std::string cond = c.condition;
-        auto run = run_game(setup + "if " + cond + " mov %0,1\nnotif " + cond + " mov %1,1\n", define);
+        auto run =
+            run_game(setup + "if " + cond + " mov %0,1\nnotif " + cond + " mov %1,1\n", define);
         EXPECT_EQ(run->num(0), c.holds ? 1 : 0) << "if " << cond;
         EXPECT_EQ(run->num(1), c.holds ? 0 : 1) << "notif " << cond;
     }
 }
 
 TEST(Conditions, NumericComparisons) {
-    expect_conditions({{"1=1", true},     {"1==1", true},     {"1!=1", false},   {"1<>2", true},
-                       {"2>1", true},     {"1>1", false},     {"1>=1", true},    {"0>=1", false},
-                       {"1<2", true},     {"2<2", false},     {"2<=2", true},    {"3<=2", false},
-                       {"-1<0", true},    {"%5+1==3", true},  {"%5 mod 2 = 0", true},
+    expect_conditions({{"1=1", true},
+                       {"1==1", true},
+                       {"1!=1", false},
+                       {"1<>2", true},
+                       {"2>1", true},
+                       {"1>1", false},
+                       {"1>=1", true},
+                       {"0>=1", false},
+                       {"1<2", true},
+                       {"2<2", false},
+                       {"2<=2", true},
+                       {"3<=2", false},
+                       {"-1<0", true},
+                       {"%5+1==3", true},
+                       {"%5 mod 2 = 0", true},
                        {"2147483647+1<0", true}},
                       "mov %5,2\n");
 }
@@ -163,7 +194,8 @@ TEST(Conditions, StringComparisonsAreByUnsignedBytes) {
 TEST(Conditions, AndJoinsAndStopsAtTheDecidingCondition) {
     for (int a = 0; a < 2; ++a)
         for (int b = 1; b < 3; ++b) {
-            std::string setup = "mov %10," + std::to_string(a) + "\nmov %11," + std::to_string(b) + "\n";
+            std::string setup =
+                "mov %10," + std::to_string(a) + "\nmov %11," + std::to_string(b) + "\n";
             auto run = run_game(setup +
                                 "if %10==1 && %11>=2 mov %2,3 : goto *ok\nmov %3,1\n*ok\n"
                                 "notif %10==1 & %11==1 goto *x\nmov %4,1\n*x\n");
@@ -195,7 +227,8 @@ TEST(Conditions, FileAndLabelLogs) {
     auto run = std::make_unique<ScriptRun>();
     run->engine->load(
         "*define\ngame\n*start\nif fchk \"bg/a.bmp\" mov %0,1\nif fchk \"b.bmp\" mov %1,1\n"
-        "if lchk *start mov %2,1\nif lchk *never mov %3,1\nnotif lchk *never && fchk \"b.bmp\" mov %4,1\nend\n"
+        "if lchk *start mov %2,1\nif lchk *never mov %3,1\nnotif lchk *never && fchk \"b.bmp\" mov "
+        "%4,1\nend\n"
         "*never\nend\n");
     namelog_add(run->state().file_log, "BG\\A.BMP");
     run->outcome = run->engine->run();
@@ -214,13 +247,14 @@ TEST(Conditions, Errors) {
         const char* message;
     };
     const char* wrong = "if条件式が間違っています。";
-    for (const Case& c : {Case{"if fchk \"a\" mov %0,1\n", "", "fchk条件式は、定義ブロックでは使えません。"},
-                          Case{"if lchk *start mov %0,1\n", "", "lchk条件式は、定義ブロックでは使えません。"},
-                          Case{"", "if %0 ! 1 mov %0,1\n", wrong}, Case{"", "if %0 1 mov %0,1\n", wrong},
-                          Case{"", "if %0 =< 1 mov %0,1\n", "数字がくるべきところに数字がありません。"},
-                          Case{"", "if fch \"a\" mov %0,1\n", wrong},
-                          Case{"numalias foo,1\n", "if foo==1 mov %0,1\n", wrong},
-                          Case{"", "if \"a\"==1 mov %0,1\n", "文字列が来るべきところに文字列がありません。"}}) {
+    for (const Case& c :
+         {Case{"if fchk \"a\" mov %0,1\n", "", "fchk条件式は、定義ブロックでは使えません。"},
+          Case{"if lchk *start mov %0,1\n", "", "lchk条件式は、定義ブロックでは使えません。"},
+          Case{"", "if %0 ! 1 mov %0,1\n", wrong}, Case{"", "if %0 1 mov %0,1\n", wrong},
+          Case{"", "if %0 =< 1 mov %0,1\n", "数字がくるべきところに数字がありません。"},
+          Case{"", "if fch \"a\" mov %0,1\n", wrong},
+          Case{"numalias foo,1\n", "if foo==1 mov %0,1\n", wrong},
+          Case{"", "if \"a\"==1 mov %0,1\n", "文字列が来るべきところに文字列がありません。"}}) {
         auto run = run_script(c.define, std::string(c.game) + "end\n");
         EXPECT_TRUE(run->outcome.error) << c.define << c.game;
         EXPECT_EQ(run->message(), c.message) << c.define << c.game;
@@ -228,8 +262,9 @@ TEST(Conditions, Errors) {
 }
 
 TEST(Cmp, OrdersStrings) {
-    auto run = run_game("cmp %0,\"abc\",\"abd\"\ncmp %1,\"abc\",\"abc\"\ncmp %2,\"b\",\"abc\"\nmov $3,\"x\"\n"
-                        "cmp %3,$3,\"x\"\ncmp %4 , \"あ\" , \"z\"\n");
+    auto run = run_game(
+        "cmp %0,\"abc\",\"abd\"\ncmp %1,\"abc\",\"abc\"\ncmp %2,\"b\",\"abc\"\nmov $3,\"x\"\n"
+        "cmp %3,$3,\"x\"\ncmp %4 , \"あ\" , \"z\"\n");
     EXPECT_EQ(run->num(0), -1);
     EXPECT_EQ(run->num(1), 0);
     EXPECT_EQ(run->num(2), 1);

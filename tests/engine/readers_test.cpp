@@ -1,17 +1,18 @@
 // The parameter readers at a place of a loaded script: what each consumes,
 // what it returns, its limits and messages, and the trace lines.
+#include "engine/readers.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "engine/engine_cases.h"
 #include "engine/engine_state.h"
 #include "engine/labels.h"
-#include "engine/readers.h"
 #include "engine/trace.h"
 #include "engine/variables.h"
-#include "engine/engine_cases.h"
 
 namespace kaleid::test {
 namespace {
@@ -37,8 +38,9 @@ TEST(ReadToken, LowerCasesAndStopsAtTheFirstByteThatIsNoName) {
         const char* token;
         const char* rest;
     };
-    for (const Case& c : {Case{"Abc_9x", "abc_9x", ""}, Case{"9abc", "", "9abc"}, Case{"  MoV  %0", "mov", "%0"},
-                          Case{"_x1,", "_x1", ","}, Case{"\"q\"", "", "\"q\""}}) {
+    for (const Case& c :
+         {Case{"Abc_9x", "abc_9x", ""}, Case{"9abc", "", "9abc"}, Case{"  MoV  %0", "mov", "%0"},
+          Case{"_x1,", "_x1", ","}, Case{"\"q\"", "", "\"q\""}}) {
         At at(c.text);
         EXPECT_EQ(read_token(at.state()), c.token) << c.text;
         EXPECT_EQ(at.rest(), c.rest) << c.text;
@@ -60,9 +62,10 @@ TEST(ReadNumber, LiteralsSignsAndWhatIsLeft) {
         int32_t value;
         const char* rest;
     };
-    for (const Case& c : {Case{"  42 ,", 42, ","}, Case{"+7", 7, ""}, Case{"-7", -7, ""}, Case{"- 7", 0, "7"},
-                          Case{"-%1", 0, "%1"}, Case{"4294967297", 1, ""}, Case{"2147483648", -2147483648, ""},
-                          Case{"999999999999999999", -1486618625, ""}, Case{"12abc", 12, "abc"}}) {
+    for (const Case& c :
+         {Case{"  42 ,", 42, ","}, Case{"+7", 7, ""}, Case{"-7", -7, ""}, Case{"- 7", 0, "7"},
+          Case{"-%1", 0, "%1"}, Case{"4294967297", 1, ""}, Case{"2147483648", -2147483648, ""},
+          Case{"999999999999999999", -1486618625, ""}, Case{"12abc", 12, "abc"}}) {
         At at(c.text);
         EXPECT_EQ(read_number(at.state()), c.value) << c.text;
         EXPECT_EQ(at.rest(), c.rest) << c.text;
@@ -173,11 +176,12 @@ TEST(ReadString, Errors) {
         const char* message;
     };
     const char* form = "ファイル文字列指定は(\"ファイル名\")という形式です。";
-    for (const Case& c : {Case{"mystr", "構文エラー", "文字列が来るべきところに文字列がありません。"},
-                          Case{"123", "構文エラー", "文字列が来るべきところに文字列がありません。"},
-                          Case{"\"abc", "構文エラー", "文字列中に改行が有ります。"},
-                          Case{"(\"a\"\"b\"\"c\"", "エラー", form}, Case{"[*a\"b\"\"c\"", "エラー", form},
-                          Case{"$4096", "エラー", "変数番号4096は範囲外です（0～4095）。"}}) {
+    for (const Case& c :
+         {Case{"mystr", "構文エラー", "文字列が来るべきところに文字列がありません。"},
+          Case{"123", "構文エラー", "文字列が来るべきところに文字列がありません。"},
+          Case{"\"abc", "構文エラー", "文字列中に改行が有ります。"},
+          Case{"(\"a\"\"b\"\"c\"", "エラー", form}, Case{"[*a\"b\"\"c\"", "エラー", form},
+          Case{"$4096", "エラー", "変数番号4096は範囲外です（0～4095）。"}}) {
         At at(c.text);
         ReaderError e = error_of([&] { read_string(at.state()); });
         EXPECT_EQ(e.title, c.title) << c.text;
@@ -204,7 +208,9 @@ TEST(ReadColor, SixHexDigits) {
     for (const char* bad : {"75fe1g", "75fe1", "#75fe1"}) {
         At at_bad(bad);
         ReaderError e = error_of([&] { read_color(at_bad.state()); });
-        EXPECT_EQ(e.message, "カラー指定が間違っています。HTMLと同じ形式（例：#75fe1b）で指定してください。") << bad;
+        EXPECT_EQ(e.message,
+                  "カラー指定が間違っています。HTMLと同じ形式（例：#75fe1b）で指定してください。")
+            << bad;
     }
 }
 
@@ -245,7 +251,8 @@ TEST(Trace, VariableAccessesAreWrittenWhileTracing) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(),
-              "数字変数%5へアクセス：値10\n文字列変数$1へアクセス：値\"abc\"\nエイリアスfiveへアクセス：値5\n"
+              "数字変数%5へアクセス：値10\n文字列変数$"
+              "1へアクセス：値\"abc\"\nエイリアスfiveへアクセス：値5\n"
               "配列変数?3へアクセス：値7\n");
 }
 

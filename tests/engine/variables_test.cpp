@@ -1,16 +1,18 @@
 // Variables, arrays, aliases and limits, through the commands that set them.
+#include "engine/variables.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/engine_state.h"
-#include "engine/variables.h"
 #include "engine/engine_cases.h"
+#include "engine/engine_state.h"
 
 namespace kaleid::test {
 namespace {
 
 TEST(Limits, ClampAfterClampingCommandsOnly) {
-    auto run = run_game("mov %5,20\nmov %7,-3\ncmp %6,\"a\",\"b\"\nmov %1,%6\nmov %2,0\nmov %3,%6\nmov %9,3\n",
-                        "intlimit 5,0,10\nintlimit 6,0,10\nintlimit 7,0,10\nintlimit 9,10,0\n");
+    auto run = run_game(
+        "mov %5,20\nmov %7,-3\ncmp %6,\"a\",\"b\"\nmov %1,%6\nmov %2,0\nmov %3,%6\nmov %9,3\n",
+        "intlimit 5,0,10\nintlimit 6,0,10\nintlimit 7,0,10\nintlimit 9,10,0\n");
     EXPECT_EQ(run->num(5), 10);
     EXPECT_EQ(run->num(7), 0);
     EXPECT_EQ(run->num(1), -1);  // cmp does not clamp …
@@ -37,7 +39,8 @@ TEST(Mov, NumbersStringsAndCopies) {
 }
 
 TEST(Mov, MultiValueForms) {
-    auto run = run_game("mov4 %10,1,2,3,4\nmov10 %20,1,2,3,4,5,6,7,8,9,10\nmov3 %30 , %10+1 , 0 , -1\n");
+    auto run =
+        run_game("mov4 %10,1,2,3,4\nmov10 %20,1,2,3,4,5,6,7,8,9,10\nmov3 %30 , %10+1 , 0 , -1\n");
     for (int i = 0; i < 4; ++i) EXPECT_EQ(run->num(10 + i), i + 1);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(run->num(20 + i), i + 1);
     EXPECT_EQ(run->num(30), 2);
@@ -91,14 +94,18 @@ TEST(Arrays, ReferenceErrors) {
         const char* game;
         const char* message;
     };
-    for (const Case& c : {Case{"mov %0,?3[2][5]\n", "配列の添字が宣言された範囲を超えています（第2次元 最大値4 指定値5）"},
-                          Case{"mov ?3[3][0],1\n", "配列の添字が宣言された範囲を超えています（第1次元 最大値2 指定値3）"},
-                          Case{"mov %0,?3[1]\n", bad}, Case{"mov %0,?3[1][1][1]\n", bad},
-                          Case{"mov %0,?9[0]\n", bad}, Case{"mov %0,?3[-1][0]\n", bad},
-                          Case{"mov ?3[0][-7],1\n", bad}, Case{"mov %0,?3[1 [2]\n", "配列変数指定が間違っています。"},
-                          Case{"movl ?3[1][1],1\n", bad}, Case{"movl %0,1\n", "movlの第一引数は?数字です。"},
-                          Case{"movl ?3[1],1,2,3,4\n", "コンマが必要なところにコンマが有りません。"},
-                          Case{"mov %0,?3[0] [0]\n", bad}}) {
+    for (const Case& c :
+         {Case{"mov %0,?3[2][5]\n",
+               "配列の添字が宣言された範囲を超えています（第2次元 最大値4 指定値5）"},
+          Case{"mov ?3[3][0],1\n",
+               "配列の添字が宣言された範囲を超えています（第1次元 最大値2 指定値3）"},
+          Case{"mov %0,?3[1]\n", bad}, Case{"mov %0,?3[1][1][1]\n", bad},
+          Case{"mov %0,?9[0]\n", bad}, Case{"mov %0,?3[-1][0]\n", bad},
+          Case{"mov ?3[0][-7],1\n", bad},
+          Case{"mov %0,?3[1 [2]\n", "配列変数指定が間違っています。"},
+          Case{"movl ?3[1][1],1\n", bad}, Case{"movl %0,1\n", "movlの第一引数は?数字です。"},
+          Case{"movl ?3[1],1,2,3,4\n", "コンマが必要なところにコンマが有りません。"},
+          Case{"mov %0,?3[0] [0]\n", bad}}) {
         auto run = run_script("dim ?3[2][4]\n", c.game);
         EXPECT_TRUE(run->outcome.error) << c.game;
         EXPECT_EQ(run->message(), c.message) << c.game;
@@ -113,15 +120,17 @@ TEST(Arrays, DeclarationErrors) {
     std::string dims21 = "dim ?1";
     for (int i = 0; i < 21; ++i) dims21 += "[1]";
     dims21 += "\n";
-    for (const Case& c : {Case{"dim ?1[2]\ndim ?1[3]\n", "配列変数の二重宣言です。"},
-                          Case{"dim %1[2]\n", "Dim文の第一引数は~数字です。"},
-                          Case{"dim ?1[-2]\n", "配列の大きさが間違っています（第1次元 最大値-2）"},
-                          Case{"dim ?1[3][-5][-5]\n", "配列の大きさが間違っています（第2次元 最大値-5）"},
-                          Case{"dim ?1[65535][65535]\n", "配列が大きすぎます（全配列の要素数は最大16777216）。"},
-                          Case{"dim ?1[2147483647][2147483647][2147483647]\n",
-                               "配列が大きすぎます（全配列の要素数は最大16777216）。"},
-                          Case{"dim ?1[9999999]\ndim ?2[9999999]\n", "配列が大きすぎます（全配列の要素数は最大16777216）。"},
-                          Case{dims21.c_str(), "配列の次元が多すぎます（最大20）。"}}) {
+    for (const Case& c :
+         {Case{"dim ?1[2]\ndim ?1[3]\n", "配列変数の二重宣言です。"},
+          Case{"dim %1[2]\n", "Dim文の第一引数は~数字です。"},
+          Case{"dim ?1[-2]\n", "配列の大きさが間違っています（第1次元 最大値-2）"},
+          Case{"dim ?1[3][-5][-5]\n", "配列の大きさが間違っています（第2次元 最大値-5）"},
+          Case{"dim ?1[65535][65535]\n", "配列が大きすぎます（全配列の要素数は最大16777216）。"},
+          Case{"dim ?1[2147483647][2147483647][2147483647]\n",
+               "配列が大きすぎます（全配列の要素数は最大16777216）。"},
+          Case{"dim ?1[9999999]\ndim ?2[9999999]\n",
+               "配列が大きすぎます（全配列の要素数は最大16777216）。"},
+          Case{dims21.c_str(), "配列の次元が多すぎます（最大20）。"}}) {
         auto run = run_script(c.define, "end\n");
         EXPECT_TRUE(run->outcome.error) << c.define;
         EXPECT_EQ(run->message(), c.message) << c.define;
@@ -158,9 +167,10 @@ TEST(Aliases, Errors) {
         const char* define;
         const char* message;
     };
-    for (const Case& c : {Case{"numalias five,5\nnumalias FIVE,6\n", "数字エイリアスfiveが二重定義されています。"},
-                          Case{"stralias s,\"a\"\nstralias s,\"b\"\n", "文字列エイリアスsが二重定義されています。"},
-                          Case{"numalias five 5\n", "コンマが必要なところにコンマが有りません。"}}) {
+    for (const Case& c :
+         {Case{"numalias five,5\nnumalias FIVE,6\n", "数字エイリアスfiveが二重定義されています。"},
+          Case{"stralias s,\"a\"\nstralias s,\"b\"\n", "文字列エイリアスsが二重定義されています。"},
+          Case{"numalias five 5\n", "コンマが必要なところにコンマが有りません。"}}) {
         auto run = run_script(c.define, "end\n");
         EXPECT_EQ(run->message(), c.message) << c.define;
     }
@@ -195,7 +205,8 @@ TEST(Startup, ClearsOnlyVariablesBelowTheGlobalRange) {
 }
 
 TEST(Phases, DeclarationsBelongToTheDefineBlock) {
-    for (const char* game : {"dim ?1[1]\n", "numalias a,1\n", "stralias a,\"b\"\n", "intlimit 1,0,1\n"}) {
+    for (const char* game :
+         {"dim ?1[1]\n", "numalias a,1\n", "stralias a,\"b\"\n", "intlimit 1,0,1\n"}) {
         auto run = run_script("", game);
         EXPECT_EQ(run->message().rfind("不正な命令", 0), 0u) << game;
     }
