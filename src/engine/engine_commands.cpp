@@ -17,10 +17,8 @@ void cmd_game(EngineState& state) {
 }
 
 void cmd_labelexist(EngineState& state) {
-    skip_blanks(state);
-    if (current_byte(state) != '%')
+    if (!take_byte(state, '%'))
         report_error(state, "エラー", msg("labelexistの第一引数は数字変数です。"));
-    ++state.script_pos;
     int32_t number = read_number(state);
     expect_comma(state);
     std::string label = read_label(state);

@@ -316,10 +316,8 @@ void cmd_notif(EngineState& state) {
 }
 
 void cmd_cmp(EngineState& state) {
-    skip_blanks(state);
-    if (current_byte(state) != '%')
+    if (!take_byte(state, '%'))
         report_error(state, "構文エラー", msg("cmpの第一引数は数字変数です。"));
-    ++state.script_pos;
     int32_t number = read_number(state);
     expect_comma(state);
     std::string a = read_string(state);

@@ -14,6 +14,13 @@ char current_byte(const EngineState& state) {
     return state.script.buffer[state.script_pos];
 }
 
+bool take_byte(EngineState& state, char c) {
+    skip_blanks(state);
+    if (current_byte(state) != c) return false;
+    ++state.script_pos;
+    return true;
+}
+
 void skip_blanks(EngineState& state) {
     const char* b = state.script.buffer.data();
     int32_t& pos = state.script_pos;

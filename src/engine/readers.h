@@ -39,6 +39,9 @@ int32_t read_color(EngineState& state);
 
 // The byte at ScriptPos.
 char current_byte(const EngineState& state);
+// Skips blanks; steps over the byte when it is `c` and says whether it was.
+// Commands check the '%', '$' or '?' of their destination with it.
+bool take_byte(EngineState& state, char c);
 
 // Longest quoted string, and the buffer size the readers' results fit.
 constexpr int32_t MaxQuotedString = 510;

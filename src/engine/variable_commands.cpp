@@ -37,10 +37,8 @@ void cmd_mov(EngineState& state) {
 // mov3 … mov10: N values into a variable and the ones after it.
 template <int N>
 void cmd_mov_n(EngineState& state) {
-    skip_blanks(state);
-    if (current_byte(state) != '%')
+    if (!take_byte(state, '%'))
         report_error(state, "構文エラー", msg("mov%dの第一引数は数字変数です。", {int64_t{N}}));
-    ++state.script_pos;
     int32_t first = read_number(state);
     check_variable_number(state, first);  // so that first + i cannot overflow
     for (int i = 0; i < N; ++i) {
@@ -51,10 +49,7 @@ void cmd_mov_n(EngineState& state) {
 }
 
 void cmd_movl(EngineState& state) {
-    skip_blanks(state);
-    if (current_byte(state) != '?')
-        report_error(state, "エラー", msg("movlの第一引数は?数字です。"));
-    ++state.script_pos;
+    if (!take_byte(state, '?')) report_error(state, "エラー", msg("movlの第一引数は?数字です。"));
     ArrayElement element = read_array_reference(state, ArrayMode::Row);
     int32_t last = state.variables.arrays[element.row].largest_index.back();
     int32_t dimension = element.indices.count++;
@@ -66,30 +61,29 @@ void cmd_movl(EngineState& state) {
 }
 
 void cmd_dim(EngineState& state) {
-    skip_blanks(state);
-    if (current_byte(state) != '?')
-        report_error(state, "エラー", msg("Dim文の第一引数は~数字です。"));
-    ++state.script_pos;
+    if (!take_byte(state, '?')) report_error(state, "エラー", msg("Dim文の第一引数は~数字です。"));
     declare_array(state, read_array_reference(state, ArrayMode::Declaration));
 }
 
-void cmd_numalias(EngineState& state) {
-    if (static_cast<int32_t>(state.variables.numeric_aliases.size()) >= MaxAliases)
-        report_error(state, "エラー", msg("数字エイリアスが多すぎます。"));
+// The name of a new alias and the comma after it; `kind` is "数字" or "文字列".
+std::string read_new_alias_name(EngineState& state, const NameIndex& index, std::string_view kind) {
+    if (static_cast<int32_t>(index.size()) >= MaxAliases)
+        report_error(state, "エラー", msg("%sエイリアスが多すぎます。", {sjis_literal(kind)}));
     std::string name = read_token(state);
-    if (state.variables.numeric_alias_index.contains(name))
-        report_error(state, "エラー", msg("数字エイリアス%sが二重定義されています。", {name}));
+    if (index.contains(name))
+        report_error(state, "エラー",
+                     msg("%sエイリアス%sが二重定義されています。", {sjis_literal(kind), name}));
     expect_comma(state);
+    return name;
+}
+
+void cmd_numalias(EngineState& state) {
+    std::string name = read_new_alias_name(state, state.variables.numeric_alias_index, "数字");
     define_numeric_alias(state, std::move(name), evaluate_expression(state));
 }
 
 void cmd_stralias(EngineState& state) {
-    if (static_cast<int32_t>(state.variables.string_aliases.size()) >= MaxAliases)
-        report_error(state, "エラー", msg("文字列エイリアスが多すぎます。"));
-    std::string name = read_token(state);
-    if (state.variables.string_alias_index.contains(name))
-        report_error(state, "エラー", msg("文字列エイリアス%sが二重定義されています。", {name}));
-    expect_comma(state);
+    std::string name = read_new_alias_name(state, state.variables.string_alias_index, "文字列");
     define_string_alias(state, std::move(name), read_string(state));
 }
 

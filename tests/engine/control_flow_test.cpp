@@ -56,9 +56,7 @@ TEST(For, OnOneLineAndNested) {
 TEST(For, FinishedLoopSkipsToTheFirstNextThatBeginsAStatement) {
     // Nesting is not counted: the inner next ends the skip.
     auto run = run_game("for %1=5 to 1\nmov %2,1\nfor %3=1 to 2\nmov %4,1\nnext\nmov %5,1\n");
-    EXPECT_EQ(run->num(2), 0);
-    EXPECT_EQ(run->num(4), 0);
-    EXPECT_EQ(run->num(5), 1);
+    expect_numbers(*run, {{2, 0}, {4, 0}, {5, 1}});
 }
 
 TEST(For, LimitsHoldTheVariable) {
@@ -72,9 +70,7 @@ TEST(For, LimitsHoldTheVariable) {
 TEST(For, StepZeroRunsUntilBreak) {
     auto run = run_game(
         "for %1=1 to 2 step 0\nmov %2,%2+1\nif %2==5 break\nmov %3,%3+1\nnext\nmov %4,1\n");
-    EXPECT_EQ(run->num(2), 5);
-    EXPECT_EQ(run->num(3), 4);
-    EXPECT_EQ(run->num(4), 1);
+    expect_numbers(*run, {{2, 5}, {3, 4}, {4, 1}});
 }
 
 TEST(For, Errors) {
@@ -103,9 +99,7 @@ TEST(Gosub, ReturnsRightAfterTheLabel) {
                    "gosub *sub : mov %2,%1\ngosub *sub mov %3,%1+1\ngoto *on\nmov %4,1\n*on\nend\n"
                    "*sub\nmov %1,%1+5\nreturn\n");
     EXPECT_FALSE(run->outcome.error) << run->outcome.text;
-    EXPECT_EQ(run->num(2), 5);
-    EXPECT_EQ(run->num(3), 11);
-    EXPECT_EQ(run->num(4), 0);
+    expect_numbers(*run, {{2, 5}, {3, 11}, {4, 0}});
 }
 
 TEST(Gosub, NoreturnDropsTheReturnEntry) {
@@ -249,10 +243,7 @@ TEST(Jumps, JumpfAndJumpbOverTildeMarks) {
         "jumpf\nmov %0,1\nミミ\n~mov %1,1\n"
         "~mov %2,%2+1\nmov $0,\"ミ\"\nif %2<3 jumpb\n"
         "mov %3,1 ~ mov %4,1\n");
-    EXPECT_EQ(run->num(0), 0);
-    EXPECT_EQ(run->num(1), 1);
-    EXPECT_EQ(run->num(2), 3);
-    EXPECT_EQ(run->num(4), 1);
+    expect_numbers(*run, {{0, 0}, {1, 1}, {2, 3}, {4, 1}});
     EXPECT_EQ(shown_text(*run), "");
 }
 
@@ -267,11 +258,7 @@ TEST(Jumps, Skip) {
         "skip 0 : mov %3,1\n"
         "mov %5,%5+1\nif %5<3 skip -1\n"
         "mov %6,%6+1\nskip %6-2\nmov %7,1\n");
-    EXPECT_EQ(run->num(0), 0);
-    EXPECT_EQ(run->num(1), 1);
-    EXPECT_EQ(run->num(2), 1);
-    EXPECT_EQ(run->num(3), 1);
-    EXPECT_EQ(run->num(5), 3);
+    expect_numbers(*run, {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {5, 3}});
     EXPECT_EQ(run->num(6), 2);  // skip -1 once, then skip 0
     EXPECT_EQ(run->num(7), 1);
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/errors.h"
 #include "support/game_dir.h"
@@ -38,6 +39,12 @@ inline std::unique_ptr<ScriptRun> run_game(const std::string& game,
     auto run = run_script(define, game + "end\n");
     EXPECT_FALSE(run->outcome.error) << run->outcome.title << ": " << run->outcome.text;
     return run;
+}
+
+// The numeric variables a run must have left, as {number, value} pairs.
+inline void expect_numbers(ScriptRun& run,
+                           std::initializer_list<std::pair<int32_t, int32_t>> expected) {
+    for (auto [number, value] : expected) EXPECT_EQ(run.num(number), value) << "%" << number;
 }
 
 // Text shown by the run, joined.

@@ -209,18 +209,12 @@ TEST(Conditions, AndJoinsAndStopsAtTheDecidingCondition) {
 
 TEST(Conditions, TheDecidingConditionEndsTheReading) {
     auto run = run_game("if 1==0 && %0 ?? bad mov %5,1\nnotif 1==1 && ?? mov %6,1\nmov %7,1\n");
-    EXPECT_EQ(run->num(5), 0);
-    EXPECT_EQ(run->num(6), 0);
-    EXPECT_EQ(run->num(7), 1);
+    expect_numbers(*run, {{5, 0}, {6, 0}, {7, 1}});
 }
 
 TEST(Conditions, SkippingLeavesTheRestOfTheLine) {
     auto run = run_game("if 0==1 mov %0,1 : mov %1,1\nmov %2,1\nif 1==1 mov %3,1 : mov %4,1\n");
-    EXPECT_EQ(run->num(0), 0);
-    EXPECT_EQ(run->num(1), 0);
-    EXPECT_EQ(run->num(2), 1);
-    EXPECT_EQ(run->num(3), 1);
-    EXPECT_EQ(run->num(4), 1);
+    expect_numbers(*run, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}});
 }
 
 TEST(Conditions, FileAndLabelLogs) {
@@ -233,11 +227,7 @@ TEST(Conditions, FileAndLabelLogs) {
     namelog_add(run->state().file_log, "BG\\A.BMP");
     run->outcome = run->engine->run();
     ASSERT_FALSE(run->outcome.error) << run->outcome.text;
-    EXPECT_EQ(run->num(0), 1);
-    EXPECT_EQ(run->num(1), 0);
-    EXPECT_EQ(run->num(2), 1);
-    EXPECT_EQ(run->num(3), 0);
-    EXPECT_EQ(run->num(4), 1);
+    expect_numbers(*run, {{0, 1}, {1, 0}, {2, 1}, {3, 0}, {4, 1}});
 }
 
 TEST(Conditions, Errors) {
@@ -265,11 +255,7 @@ TEST(Cmp, OrdersStrings) {
     auto run = run_game(
         "cmp %0,\"abc\",\"abd\"\ncmp %1,\"abc\",\"abc\"\ncmp %2,\"b\",\"abc\"\nmov $3,\"x\"\n"
         "cmp %3,$3,\"x\"\ncmp %4 , \"あ\" , \"z\"\n");
-    EXPECT_EQ(run->num(0), -1);
-    EXPECT_EQ(run->num(1), 0);
-    EXPECT_EQ(run->num(2), 1);
-    EXPECT_EQ(run->num(3), 0);
-    EXPECT_EQ(run->num(4), 1);
+    expect_numbers(*run, {{0, -1}, {1, 0}, {2, 1}, {3, 0}, {4, 1}});
     auto bad = run_script("", "cmp $0,\"a\",\"b\"\n");
     EXPECT_EQ(bad->outcome.title, "構文エラー");
     EXPECT_EQ(bad->message(), "cmpの第一引数は数字変数です。");

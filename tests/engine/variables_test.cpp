@@ -32,9 +32,7 @@ TEST(Limits, IntlimitTakesAVariableNumberAndChecksIt) {
 
 TEST(Mov, NumbersStringsAndCopies) {
     auto run = run_game("mov %0,1+2*3\nmov $0,\"abc\"\nmov $1,$0\nmov %%0,5\nmov %4095,1\n");
-    EXPECT_EQ(run->num(0), 7);
-    EXPECT_EQ(run->num(7), 5);
-    EXPECT_EQ(run->num(4095), 1);
+    expect_numbers(*run, {{0, 7}, {7, 5}, {4095, 1}});
     EXPECT_EQ(run->str(1), "abc");
 }
 
@@ -74,9 +72,7 @@ TEST(Arrays, DeclareStoreAndRead) {
     EXPECT_EQ(a.element_count, 15);
     EXPECT_EQ(a.storage[7], 7);
     EXPECT_EQ(a.storage[14], 9);
-    EXPECT_EQ(run->num(0), 7);
-    EXPECT_EQ(run->num(2), 16);
-    EXPECT_EQ(run->num(3), 5);
+    expect_numbers(*run, {{0, 7}, {2, 16}, {3, 5}});
     const ArrayRecord& b = run->state().variables.arrays[1];
     for (int i = 0; i < 5; ++i) EXPECT_EQ(b.storage[5 + i], i + 1);
     EXPECT_EQ(shown_text(*run), "７と７");
