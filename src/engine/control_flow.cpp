@@ -9,6 +9,7 @@
 #include "engine/expressions.h"
 #include "engine/labels.h"
 #include "engine/readers.h"
+#include "engine/script.h"
 #include "engine/variables.h"
 #include "platform/platform.h"
 #include "shell/lifecycle.h"
@@ -17,34 +18,26 @@
 namespace kaleid {
 namespace {
 
-bool is_lead_byte(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 [[noreturn]] void stack_error(EngineState& state, std::string_view message_utf8) {
     report_error(state, "スタックエラー", msg(message_utf8));
 }
 
-// A return entry must be a position inside the script; a loop frame on top,
-// or a word that no push of this run can have made (a damaged save), is a
-// mismatch of the command that pops it.
-int32_t pop_return_position(EngineState& state, std::string_view mismatch_utf8) {
-    CallStack& stack = state.call_stack;
-    if (stack.depth == 0) stack_error(state, mismatch_utf8);
-    int32_t word = stack.words[stack.depth - 1];
-    if (word < 0 || word > state.script.length) stack_error(state, mismatch_utf8);
-    --stack.depth;
-    return word;
-}
-
-// The top word of the stack as a position the command may read from: the
-// caller's arguments (getparam) or the text line's tag (gettag).
-int32_t caller_slot(EngineState& state, std::string_view mismatch_utf8) {
+// The top word of the stack as a position: where a return continues, the
+// caller's arguments (getparam) or the text line's tag (gettag). A loop frame
+// on top, or a word that no push of this run can have made (a damaged save),
+// is a mismatch of the command that uses it.
+int32_t position_slot(EngineState& state, std::string_view mismatch_utf8) {
     CallStack& stack = state.call_stack;
     if (stack.depth == 0) stack_error(state, mismatch_utf8);
     int32_t word = stack.words[stack.depth - 1];
     if (word < 0 || word > state.script.length) stack_error(state, mismatch_utf8);
     return stack.depth - 1;
+}
+
+int32_t pop_return_position(EngineState& state, std::string_view mismatch_utf8) {
+    int32_t slot = position_slot(state, mismatch_utf8);
+    state.call_stack.depth = slot;
+    return state.call_stack.words[slot];
 }
 
 // Runs `read` at another position of the script and returns where it stopped;
@@ -102,7 +95,7 @@ void cmd_jumpf(EngineState& state) {
             state.script_pos = i + 1;
             return;
         }
-        i += is_lead_byte(c) && b[i + 1] != '\0' ? 2 : 1;
+        i += is_sjis_lead_byte(c) && b[i + 1] != '\0' ? 2 : 1;
     }
     report_error(state, "エラー", msg("jumpf命令が~を見つけられませんでした。"));
 }
@@ -118,7 +111,7 @@ void cmd_jumpb(EngineState& state) {
         for (int32_t i = start; i <= last;) {
             unsigned char c = static_cast<unsigned char>(b[i]);
             if (c == '~') found = i;
-            i += is_lead_byte(c) && b[i + 1] != '\0' ? 2 : 1;
+            i += is_sjis_lead_byte(c) && b[i + 1] != '\0' ? 2 : 1;
         }
         if (found >= 0) {
             state.script_pos = found + 1;
@@ -256,7 +249,8 @@ void cmd_defsub(EngineState& state) {
 }
 
 void cmd_getparam(EngineState& state) {
-    int32_t slot = caller_slot(state, "getparamとサブルーチンの呼び出しが正しく対応していません。");
+    int32_t slot =
+        position_slot(state, "getparamとサブルーチンの呼び出しが正しく対応していません。");
     int32_t caller = state.call_stack.words[slot];
     const char* b = state.script.buffer.data();
     int32_t& pos = state.script_pos;
@@ -326,7 +320,7 @@ std::string read_tag_text(EngineState& state, int32_t& tag) {
     for (;;) {
         unsigned char c = static_cast<unsigned char>(b[tag]);
         if (c == '/' || c == ']' || c == '\0' || c == '\n') break;
-        tag += is_lead_byte(c) && b[tag + 1] != '\0' ? 2 : 1;
+        tag += is_sjis_lead_byte(c) && b[tag + 1] != '\0' ? 2 : 1;
         if (tag - start > MaxQuotedString) {
             state.script_pos = start;
             report_error(
@@ -338,7 +332,7 @@ std::string read_tag_text(EngineState& state, int32_t& tag) {
 }
 
 void cmd_gettag(EngineState& state) {
-    int32_t slot = caller_slot(state, "gettagとサブルーチンの呼び出しが正しく対応していません。");
+    int32_t slot = position_slot(state, "gettagとサブルーチンの呼び出しが正しく対応していません。");
     int32_t tag = state.call_stack.words[slot];
     const char* b = state.script.buffer.data();
     int32_t& pos = state.script_pos;
@@ -396,8 +390,6 @@ void cmd_definereset(EngineState& state) {
 }  // namespace
 
 void start_right_click_subroutine(EngineState& state, InterruptedWait kind) {
-    if (state.call_stack.depth > 999)
-        stack_error(state, "rgosub処理のせいでスタックが溢れました。");
     push_call(state, state.script_pos, "rgosub処理のせいでスタックが溢れました。");
     state.control_flow.right_click_subroutine_started = true;
     state.control_flow.interrupted_wait_kind = kind;

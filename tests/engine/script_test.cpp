@@ -1,9 +1,8 @@
 // Loading the script: which files win, the appended newlines, text-mode reading,
 // the header, and turning positions into files and lines.
-#include "engine/script.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/script.h"
 #include "support/game_dir.h"
 
 namespace kaleid::test {
@@ -20,8 +19,7 @@ TEST(ScriptLoading, NumberedFilesJoinWithOneNewlineEachSlot) {
     engine.dir().write_bytes("1.txt", "one\n");
     engine.dir().write_bytes("5.txt", "a\nb\nfive");
     engine.load_files();
-    std::string expected =
-        "zero\none\n\n" + std::string(3, '\n') + "a\nb\nfive\n" + std::string(94, '\n');
+    std::string expected = "zero\none\n\n" + std::string(3, '\n') + "a\nb\nfive\n" + std::string(94, '\n');
     EXPECT_EQ(buffer_of(engine), expected);
     EXPECT_EQ(engine.state().script.source, 1);
     EXPECT_EQ(engine.state().script.buffer.back(), '\0');
@@ -47,8 +45,7 @@ TEST(ScriptLoading, ShortNameWinsOverPaddedName) {
 
 TEST(ScriptLoading, TextModeTurnsCrLfIntoLfAndStopsAtEof) {
     TestEngine engine;
-    engine.dir().write_bytes("0.txt", std::string("a\r\nb\rc\r\nd\x1A"
-                                                  "after"));
+    engine.dir().write_bytes("0.txt", std::string("a\r\nb\rc\r\nd\x1A" "after"));
     engine.load_files();
     EXPECT_EQ(buffer_of(engine), "a\nb\rc\nd\n" + std::string(99, '\n'));
 }
@@ -124,19 +121,14 @@ TEST_P(ScriptHeader, SetsScreenAndGlobalStart) {
     EXPECT_EQ(engine.state().script.global_variable_start, c.global_start);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ScriptHeader,
-                         ::testing::Values(HeaderCase{";mode400,value300", 400, 300, 300},
-                                           HeaderCase{";value300;mode400", 640, 480, 300},
-                                           HeaderCase{";mode640,value300", 640, 480, 200},
-                                           HeaderCase{";mode800", 800, 600, 200},
-                                           HeaderCase{";mode320,value 12x", 320, 240, 12},
-                                           HeaderCase{";value", 640, 480, 0},
-                                           HeaderCase{";value-5", 640, 480, 0},
-                                           HeaderCase{";value99999999999", 640, 480, 4096},
-                                           HeaderCase{"; mode800", 640, 480, 200}),
-                         [](const ::testing::TestParamInfo<HeaderCase>& info) {
-                             return "case" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptHeader,
+    ::testing::Values(HeaderCase{";mode400,value300", 400, 300, 300}, HeaderCase{";value300;mode400", 640, 480, 300},
+                      HeaderCase{";mode640,value300", 640, 480, 200}, HeaderCase{";mode800", 800, 600, 200},
+                      HeaderCase{";mode320,value 12x", 320, 240, 12}, HeaderCase{";value", 640, 480, 0},
+                      HeaderCase{";value-5", 640, 480, 0}, HeaderCase{";value99999999999", 640, 480, 4096},
+                      HeaderCase{"; mode800", 640, 480, 200}),
+    [](const ::testing::TestParamInfo<HeaderCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(ScriptLoading, TextModeHelperKeepsLoneCr) {
     std::vector<char> out;
