@@ -5,16 +5,16 @@
 
 namespace kaleid {
 
-void push_call(EngineState& state, int32_t word, std::string_view overflow_message_utf8, int32_t limit) {
+void push_call(EngineState& state, int32_t word, std::string_view overflow_message_utf8,
+               int32_t limit) {
     CallStack& stack = state.call_stack;
     if (stack.depth > limit || stack.depth >= CallStack::Capacity)
         report_error(state, "スタックエラー", msg(overflow_message_utf8));
     stack.words[stack.depth++] = word;
 }
 
-int32_t pop_call(EngineState& state) {
-    CallStack& stack = state.call_stack;
-    return stack.depth > 0 ? stack.words[--stack.depth] : 0;
+bool loop_frame_on_top(const CallStack& stack) {
+    return stack.depth >= LoopFrameWords && stack.words[stack.depth - 1] < 0;
 }
 
 }  // namespace kaleid

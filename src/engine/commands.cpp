@@ -409,7 +409,7 @@ CommandTable build_table() {
     std::sort(table.entries.begin(), table.entries.end(),
               [](const CommandEntry& a, const CommandEntry& b) { return a.name < b.name; });
     for (size_t i = 0; i < table.entries.size(); ++i)
-        table.index.emplace(table.entries[i].name, static_cast<int32_t>(i));
+        table.index.insert(table.entries[i].name, static_cast<int32_t>(i));
     bind_engine_commands(table);
     bind_value_commands(table);
     bind_archive_commands(table);
@@ -432,18 +432,18 @@ const CommandTable& command_table() {
 
 const CommandEntry* find_command(std::string_view name) {
     const CommandTable& table = command_table();
-    auto it = table.index.find(name);
-    return it == table.index.end() ? nullptr : &table.entries[it->second];
+    const int32_t* row = table.index.find(name);
+    return row ? &table.entries[*row] : nullptr;
 }
 
 void bind_command(CommandTable& table, std::string_view name, CommandHandler handler) {
-    auto it = table.index.find(name);
-    if (it == table.index.end()) {
+    const int32_t* row = table.index.find(name);
+    if (!row) {
         std::fprintf(stderr, "kaleid: internal error: no command named %.*s\n", static_cast<int>(name.size()),
                      name.data());
         std::abort();
     }
-    table.entries[it->second].handler = handler;
+    table.entries[*row].handler = handler;
 }
 
 const char* phase_name(CommandPhase phase) {
@@ -464,7 +464,7 @@ void dispatch_command(EngineState& state, std::string_view token, Phase phase) {
     std::string_view name = token;
     if (!name.empty() && name[0] == '_') {
         name.remove_prefix(1);
-    } else if (state.interpreter.subroutines.count(std::string(name))) {
+    } else if (state.interpreter.subroutines.contains(name)) {
         push_call(state, state.script_pos, "defsub文のせいでスタックが溢れました。");
         jump_to_label(state, name);
         return;

@@ -5,8 +5,9 @@
 
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "engine/name_index.h"
 
 namespace kaleid {
 
@@ -25,7 +26,7 @@ struct CommandEntry {
 
 struct CommandTable {
     std::vector<CommandEntry> entries;  // sorted by name
-    std::unordered_map<std::string_view, int32_t> index;
+    NameIndex index;
 };
 
 // The process-wide table, built once with every subsystem's handlers bound.

@@ -6,10 +6,13 @@
 
 #include "archive/resources.h"
 #include "engine/callstack.h"
+#include "engine/control_flow.h"
+#include "engine/expressions.h"
 #include "engine/interpreter.h"
 #include "engine/labels.h"
 #include "engine/load_errors.h"
 #include "engine/random.h"
+#include "engine/readers.h"
 #include "engine/return_values.h"
 #include "engine/script.h"
 #include "engine/trace.h"
@@ -40,7 +43,10 @@ struct EngineState {
     NameLog file_log;
     NameLog label_log;
     VariableState variables;
+    ReaderState readers;
+    ExpressionState expressions;
     CallStack call_stack;
+    ControlFlowState control_flow;
     InterpreterState interpreter;
     TraceState trace;
     RandomState random;

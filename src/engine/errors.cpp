@@ -46,8 +46,6 @@ SjisText msg(std::string_view utf8_format, std::initializer_list<MessageArg> arg
 
 namespace {
 
-bool is_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 // The bytes from the third-last newline before `pos` up to `pos`, each newline
 // followed by '|', the last one by '>'. Over the limit, whole leading lines are
 // dropped first, then the start of the current line at a character boundary.
@@ -73,7 +71,7 @@ std::string compose_context(const char* b, int32_t pos) {
     if (pos - start > static_cast<int32_t>(ErrorContextLimit)) {
         int32_t i = start;
         while (pos - i > static_cast<int32_t>(ErrorContextLimit))
-            i += (is_lead_byte(static_cast<unsigned char>(b[i])) && i + 1 < pos) ? 2 : 1;
+            i += (is_sjis_lead_byte(static_cast<unsigned char>(b[i])) && i + 1 < pos) ? 2 : 1;
         start = i;
     }
     std::string out;

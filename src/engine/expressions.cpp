@@ -1,9 +1,338 @@
 #include "engine/expressions.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "engine/commands.h"
+#include "engine/engine_state.h"
+#include "engine/errors.h"
+#include "engine/labels.h"
 #include "engine/readers.h"
+#include "engine/variables.h"
 
 namespace kaleid {
+namespace {
 
-int32_t evaluate_expression(EngineState& state) { return read_number(state); }
+using Item = ExpressionItem;
+using Kind = ExpressionItem::Kind;
+
+[[noreturn]] void malformed(EngineState& state) {
+    report_error(state, "エラー", msg("式が間違っています"));
+}
+
+bool can_start_operand(char c) {
+    return c == '%' || c == '?' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+           (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+// "mod" in any case, followed by a blank or a newline.
+bool at_mod_operator(const char* p) {
+    return (p[0] == 'm' || p[0] == 'M') && (p[1] == 'o' || p[1] == 'O') &&
+           (p[2] == 'd' || p[2] == 'D') && (p[3] == ' ' || p[3] == '\t' || p[3] == '\n');
+}
+
+// Appends the items of one expression above `base`.
+void read_items(EngineState& state, size_t base) {
+    std::vector<Item>& items = state.expressions.items;
+    const char* b = state.script.buffer.data();
+    int32_t& pos = state.script_pos;
+    bool operand_seen = false;
+    int32_t depth = 0;
+    for (;;) {
+        skip_blanks(state);
+        char c = b[pos];
+        if (c == '\0') return;
+        if (c == '(' || c == ')') {
+            items.push_back({c == '(' ? Kind::Open : Kind::Close, 0, 0});
+            depth += c == '(' ? 1 : -1;
+            ++pos;
+            continue;
+        }
+        char op = 0;
+        int32_t width = 1;
+        if (c == '*' || c == '+' || c == '/') {
+            op = c;
+        } else if (c == '-') {
+            if (!operand_seen) {
+                // A sign: 0 − operand, so it binds like a subtraction.
+                items.push_back({Kind::Operand, 0, 0});
+                items.push_back({Kind::Operator, '-', 0});
+                ++pos;
+                continue;
+            }
+            op = '-';
+        } else if (at_mod_operator(b + pos)) {
+            op = '%';
+            width = 4;
+        }
+        if (op) {
+            if (!operand_seen) malformed(state);
+            items.push_back({Kind::Operator, op, 0});
+            operand_seen = false;
+            pos += width;
+            continue;
+        }
+        if (operand_seen) {
+            if (depth != 0) report_error(state, "エラー", msg("式のカッコの対応が間違っています"));
+            return;
+        }
+        // An operator or parenthesis waits for an operand that cannot come.
+        if (items.size() > base && !can_start_operand(c)) malformed(state);
+        int32_t value = read_number(state);
+        items.push_back({Kind::Operand, 0, value});
+        operand_seen = true;
+    }
+}
+
+// Postfix order with two pending slots per parenthesis level: M for '*', '/'
+// and mod, A for '+' and '-'. This gives the multiplicative operators
+// precedence and groups each level from the left.
+void to_postfix(EngineState& state, size_t base) {
+    ExpressionState& e = state.expressions;
+    e.postfix.clear();
+    e.pending.clear();
+    e.pending.push_back(0);  // M of the outer level
+    e.pending.push_back(0);  // A of the outer level
+    auto emit_operator = [&](char op) { e.postfix.push_back({Kind::Operator, op, 0}); };
+    auto close_level = [&]() {
+        char a = e.pending.back();
+        if (a) emit_operator(a);
+        e.pending.resize(e.pending.size() - 2);
+        if (!e.pending.empty() && e.pending[e.pending.size() - 2])
+            emit_operator(e.pending[e.pending.size() - 2]);
+    };
+    for (size_t i = base; i < e.items.size(); ++i) {
+        const Item item = e.items[i];
+        char& m = e.pending[e.pending.size() - 2];
+        char& a = e.pending[e.pending.size() - 1];
+        switch (item.kind) {
+            case Kind::Operand:
+                e.postfix.push_back(item);
+                if (m) emit_operator(m);
+                break;
+            case Kind::Operator:
+                if (item.op == '*' || item.op == '/' || item.op == '%') {
+                    m = item.op;
+                } else {
+                    if (a) emit_operator(a);
+                    a = item.op;
+                    m = 0;
+                }
+                break;
+            case Kind::Open:
+                e.pending.push_back(0);
+                e.pending.push_back(0);
+                break;
+            case Kind::Close:
+                if (e.pending.size() == 2) malformed(state);
+                close_level();
+                break;
+        }
+    }
+    // Levels left open reach here only when the expression ran into the end
+    // of the script.
+    while (!e.pending.empty()) close_level();
+}
+
+int32_t apply_operator(EngineState& state, char op, int32_t a, int32_t b) {
+    uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
+    switch (op) {
+        case '+':
+            return static_cast<int32_t>(ua + ub);
+        case '-':
+            return static_cast<int32_t>(ua - ub);
+        case '*':
+            return static_cast<int32_t>(ua * ub);
+        case '/':
+            if (b == 0) report_error(state, "０除算エラー", msg("０で除算しました。"));
+            // −2147483648 / −1 wraps around like the other operations.
+            if (b == -1) return static_cast<int32_t>(0u - ua);
+            return a / b;
+        default:
+            if (b == 0) report_error(state, "０除算エラー", msg("０で剰余演算しました。"));
+            if (b == -1) return 0;
+            return a % b;
+    }
+}
+
+int32_t evaluate_postfix(EngineState& state) {
+    ExpressionState& e = state.expressions;
+    e.values.clear();
+    for (const Item& item : e.postfix) {
+        if (item.kind == Kind::Operand) {
+            e.values.push_back(item.value);
+            continue;
+        }
+        if (e.values.size() < 2) malformed(state);
+        int32_t b = e.values.back();
+        e.values.pop_back();
+        int32_t a = e.values.back();
+        e.values.back() = apply_operator(state, item.op, a, b);
+    }
+    if (e.values.size() != 1) malformed(state);
+    return e.values.back();
+}
+
+// Gives the items of one evaluation back, also when an error unwinds it.
+struct ItemsMark {
+    std::vector<Item>& items;
+    size_t base;
+    ~ItemsMark() { items.resize(base); }
+};
+
+}  // namespace
+
+int32_t evaluate_expression(EngineState& state) {
+    NestingGuard guard(state);
+    std::vector<Item>& items = state.expressions.items;
+    ItemsMark mark{items, items.size()};
+    read_items(state, mark.base);
+    // Most parameters are a single operand.
+    if (items.size() == mark.base + 1 && items[mark.base].kind == Kind::Operand)
+        return items[mark.base].value;
+    to_postfix(state, mark.base);
+    return evaluate_postfix(state);
+}
+
+namespace {
+
+enum class Comparison { Equal, NotEqual, Greater, GreaterEqual, Less, LessEqual };
+
+[[noreturn]] void bad_condition(EngineState& state) {
+    report_error(state, "エラー", msg("if条件式が間違っています。"));
+}
+
+Comparison read_comparison(EngineState& state) {
+    skip_blanks(state);
+    const char* b = state.script.buffer.data();
+    int32_t& pos = state.script_pos;
+    char c = b[pos], next = c ? b[pos + 1] : '\0';
+    switch (c) {
+        case '=':
+            pos += next == '=' ? 2 : 1;
+            return Comparison::Equal;
+        case '!':
+            if (next != '=') bad_condition(state);
+            pos += 2;
+            return Comparison::NotEqual;
+        case '<':
+            pos += next == '>' || next == '=' ? 2 : 1;
+            return next == '>'   ? Comparison::NotEqual
+                   : next == '=' ? Comparison::LessEqual
+                                 : Comparison::Less;
+        case '>':
+            pos += next == '=' ? 2 : 1;
+            return next == '=' ? Comparison::GreaterEqual : Comparison::Greater;
+        default:
+            bad_condition(state);
+    }
+}
+
+// `order` is negative, zero or positive as the left operand is smaller, equal or greater.
+bool holds(Comparison comparison, int order) {
+    switch (comparison) {
+        case Comparison::Equal:
+            return order == 0;
+        case Comparison::NotEqual:
+            return order != 0;
+        case Comparison::Greater:
+            return order > 0;
+        case Comparison::GreaterEqual:
+            return order >= 0;
+        case Comparison::Less:
+            return order < 0;
+        case Comparison::LessEqual:
+            return order <= 0;
+    }
+    return false;
+}
+
+// Byte-wise over unsigned bytes; a prefix is the smaller string.
+int compare_strings(const std::string& a, const std::string& b) {
+    size_t n = std::min(a.size(), b.size());
+    int order = n ? std::memcmp(a.data(), b.data(), n) : 0;
+    if (order != 0) return order;
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+bool read_log_condition(EngineState& state, bool file_log) {
+    std::string token = read_token(state);
+    if (token != (file_log ? "fchk" : "lchk")) bad_condition(state);
+    if (state.interpreter.phase == Phase::Define)
+        report_error(state, "エラー",
+                     msg(file_log ? "fchk条件式は、定義ブロックでは使えません。"
+                                  : "lchk条件式は、定義ブロックでは使えません。"));
+    if (file_log) return namelog_contains(state.file_log, read_string(state));
+    return namelog_contains(state.label_log, read_label(state));
+}
+
+bool read_condition(EngineState& state) {
+    skip_blanks(state);
+    char c = current_byte(state);
+    if (c == 'f' || c == 'l') return read_log_condition(state, c == 'f');
+    if (c == '"' || c == '$') {
+        std::string left = read_string(state);
+        Comparison comparison = read_comparison(state);
+        std::string right = read_string(state);
+        return holds(comparison, compare_strings(left, right));
+    }
+    int32_t left = evaluate_expression(state);
+    Comparison comparison = read_comparison(state);
+    int32_t right = evaluate_expression(state);
+    return holds(comparison, left < right ? -1 : left > right ? 1 : 0);
+}
+
+void skip_rest_of_line(EngineState& state) {
+    const char* b = state.script.buffer.data();
+    int32_t pos = state.script_pos;
+    const void* nl = std::memchr(b + pos, '\n', static_cast<size_t>(state.script.length - pos));
+    state.script_pos =
+        nl ? static_cast<int32_t>(static_cast<const char*>(nl) - b) + 1 : state.script.length;
+}
+
+// if runs the rest of the line when every condition holds, notif when none
+// does; both stop reading conditions at the first one that decides.
+void run_conditional(EngineState& state, bool run_when) {
+    for (;;) {
+        bool result = read_condition(state);
+        const char* b = state.script.buffer.data();
+        int32_t& pos = state.script_pos;
+        if (b[pos] == '&') {
+            pos += b[pos + 1] == '&' ? 2 : 1;
+            if (result != run_when) return skip_rest_of_line(state);
+            continue;
+        }
+        if (result != run_when) skip_rest_of_line(state);
+        return;
+    }
+}
+
+void cmd_if(EngineState& state) {
+    run_conditional(state, true);
+}
+void cmd_notif(EngineState& state) {
+    run_conditional(state, false);
+}
+
+void cmd_cmp(EngineState& state) {
+    if (!take_byte(state, '%'))
+        report_error(state, "構文エラー", msg("cmpの第一引数は数字変数です。"));
+    int32_t number = read_number(state);
+    expect_comma(state);
+    std::string a = read_string(state);
+    expect_comma(state);
+    std::string b = read_string(state);
+    int order = compare_strings(a, b);
+    set_numeric_variable(state, number, order < 0 ? -1 : order > 0 ? 1 : 0);
+}
+
+}  // namespace
+
+void bind_condition_commands(CommandTable& table) {
+    bind_command(table, "cmp", cmd_cmp);
+    bind_command(table, "if", cmd_if);
+    bind_command(table, "notif", cmd_notif);
+}
 
 }  // namespace kaleid

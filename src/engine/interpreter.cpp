@@ -7,6 +7,7 @@
 #include "engine/errors.h"
 #include "engine/labels.h"
 #include "engine/readers.h"
+#include "engine/script.h"
 #include "interaction/traps.h"
 #include "save/read_flags.h"
 #include "save/save_slots.h"
@@ -35,8 +36,6 @@ std::string fullwidth_number(int32_t value) {
 
 namespace {
 
-bool is_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 void call_pretext(EngineState& state, bool& already_called) {
     push_call(state, state.script_pos, "defsub文のせいでスタックが溢れました。");
     jump_to_label(state, state.text_output.pretext_label);
@@ -58,7 +57,7 @@ void rewrite_fullwidth_brackets(EngineState& state) {
             b[i + 1] = ']';
             break;
         }
-        i += (is_lead_byte(c) && i + 1 < state.script.length) ? 2 : 1;
+        i += (is_sjis_lead_byte(c) && i + 1 < state.script.length) ? 2 : 1;
     }
 }
 
@@ -75,7 +74,7 @@ void run_text_line(EngineState& state, Phase phase, bool& already_called) {
     std::string segment;
     for (;;) {
         unsigned char c = static_cast<unsigned char>(b[pos]);
-        if (is_lead_byte(c)) {
+        if (is_sjis_lead_byte(c)) {
             if (b[pos + 1] == '\0') {
                 ++pos;
                 continue;
@@ -111,6 +110,7 @@ void run_text_line(EngineState& state, Phase phase, bool& already_called) {
 
 void run_interpreter(EngineState& state, Phase phase) {
     InterpreterState& in = state.interpreter;
+    in.phase = phase;
     if (phase == Phase::Define) {
         jump_to_label(state, "define");
         clear_click_trap_label(state);

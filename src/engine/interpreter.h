@@ -4,15 +4,16 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 
 #include "engine/commands.h"
+#include "engine/name_index.h"
 
 namespace kaleid {
 
 struct EngineState;
 
 struct InterpreterState {
+    Phase phase = Phase::Define;  // of the running interpreter loop
     bool game_reached = false;
     bool restart_request = false;  // definereset
     bool closing = false;          // the player confirmed closing the window
@@ -20,7 +21,7 @@ struct InterpreterState {
     bool reset_pending = false;
     // defsub names; definition order does not matter for lookup since every
     // entry of a name jumps to the same label.
-    std::unordered_set<std::string> subroutines;
+    NameIndex subroutines;
     int64_t statements = 0;  // statements run, for the outside-event check
 };
 

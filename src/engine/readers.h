@@ -9,6 +9,24 @@ namespace kaleid {
 
 struct EngineState;
 
+struct ReaderState {
+    int32_t nesting = 0;  // readers and expressions inside one another
+};
+
+// Readers that call themselves for a part of their parameter count their
+// depth, so that a pathological line ends in an error instead of exhausting
+// the stack.
+class NestingGuard {
+  public:
+    explicit NestingGuard(EngineState& state);
+    ~NestingGuard();
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+
+  private:
+    EngineState& state_;
+};
+
 void skip_blanks(EngineState& state);
 void expect_comma(EngineState& state);
 // Lower-cased name of letters, '_' and (after the first byte) digits; may be empty.
@@ -21,11 +39,15 @@ int32_t read_color(EngineState& state);
 
 // The byte at ScriptPos.
 char current_byte(const EngineState& state);
+// Skips blanks; steps over the byte when it is `c` and says whether it was.
+// Commands check the '%', '$' or '?' of their destination with it.
+bool take_byte(EngineState& state, char c);
 
 // Longest quoted string, and the buffer size the readers' results fit.
 constexpr int32_t MaxQuotedString = 510;
 constexpr int32_t MaxToken = 254;
 constexpr int32_t MaxLiteralDigits = 18;
 constexpr size_t ParameterBufferSize = 512;
+constexpr int32_t MaxNesting = 200;
 
 }  // namespace kaleid

@@ -26,6 +26,11 @@ struct ScriptState {
     mutable bool newlines_indexed = false;
 };
 
+// A byte that starts a two-byte Shift_JIS character.
+inline bool is_sjis_lead_byte(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
 struct ScriptPosition {
     int32_t file = 0;
     int32_t line = 1;

@@ -56,6 +56,7 @@ void read_config(EngineState& state) {
 // The defaults that every (re)start begins from, before the script loads.
 void reset_engine_defaults(EngineState& state) {
     state.interpreter.subroutines.clear();
+    state.control_flow = ControlFlowState{};
     state.modes = ModeState{};
     state.text_output = TextOutputState{};
     state.save = SaveState{};

@@ -57,11 +57,8 @@ TEST(Traps, ClickTrapJumpsOnceAndStopResume) {
         "trap *hit\ntrap stop\nresettimer\n*wait\nwait 10\ngettimer %2\nif %2 < 600 goto *wait\nmov %3,7\ntrap resume\n"
         "mov %3,8\nend\n*hit\nend\n",
         "at 800 click\n");
-    // `if` belongs to the expression commands; without it this script cannot
-    // be expressed, so accept either a full run or the not-built error.
-    if (stopped.exit_code == 0) {
-        EXPECT_EQ(numeric(stopped, 3), 7);
-    }
+    ASSERT_EQ(stopped.exit_code, 0) << stopped.err;
+    EXPECT_EQ(numeric(stopped, 3), 7);
 
     Played right = play("lr_trap *hit\n" + loop + "*hit\nmov %1,2\nend\n", "at 800 rclick\n");
     EXPECT_EQ(numeric(right, 1), 2);

@@ -1,0 +1,420 @@
+#include "engine/control_flow.h"
+
+#include <cstring>
+
+#include "engine/callstack.h"
+#include "engine/commands.h"
+#include "engine/engine_state.h"
+#include "engine/errors.h"
+#include "engine/expressions.h"
+#include "engine/labels.h"
+#include "engine/readers.h"
+#include "engine/script.h"
+#include "engine/variables.h"
+#include "platform/platform.h"
+#include "shell/lifecycle.h"
+#include "text/text_output.h"
+
+namespace kaleid {
+namespace {
+
+[[noreturn]] void stack_error(EngineState& state, std::string_view message_utf8) {
+    report_error(state, "スタックエラー", msg(message_utf8));
+}
+
+// The top word of the stack as a position: where a return continues, the
+// caller's arguments (getparam) or the text line's tag (gettag). A loop frame
+// on top, or a word that no push of this run can have made (a damaged save),
+// is a mismatch of the command that uses it.
+int32_t position_slot(EngineState& state, std::string_view mismatch_utf8) {
+    CallStack& stack = state.call_stack;
+    if (stack.depth == 0) stack_error(state, mismatch_utf8);
+    int32_t word = stack.words[stack.depth - 1];
+    if (word < 0 || word > state.script.length) stack_error(state, mismatch_utf8);
+    return stack.depth - 1;
+}
+
+int32_t pop_return_position(EngineState& state, std::string_view mismatch_utf8) {
+    int32_t slot = position_slot(state, mismatch_utf8);
+    state.call_stack.depth = slot;
+    return state.call_stack.words[slot];
+}
+
+// Runs `read` at another position of the script and returns where it stopped;
+// ScriptPos is back on the command's own line afterwards.
+template <typename Read>
+int32_t read_at(EngineState& state, int32_t position, Read read) {
+    int32_t own = state.script_pos;
+    state.script_pos = position;
+    read();
+    int32_t reached = state.script_pos;
+    state.script_pos = own;
+    return reached;
+}
+
+void cmd_goto(EngineState& state) {
+    jump_to_label(state, read_label(state));
+}
+
+void cmd_gosub(EngineState& state) {
+    if (state.call_stack.depth > 999) stack_error(state, "gosub文のせいでスタックが溢れました。");
+    std::string label = read_label(state);
+    push_call(state, state.script_pos, "gosub文のせいでスタックが溢れました。");
+    jump_to_label(state, label);
+}
+
+void cmd_return(EngineState& state) {
+    state.script_pos = pop_return_position(state, "returnとgosub文が正しく対応していません。");
+    ControlFlowState& flow = state.control_flow;
+    if (!flow.right_click_subroutine_started) return;
+    flow.right_click_subroutine_started = false;
+    if (flow.interrupted_wait_kind == InterruptedWait::ClickWait) output_text(state, "@");
+    if (flow.interrupted_wait_kind == InterruptedWait::PageWait) output_text(state, "\\");
+}
+
+void cmd_noreturn(EngineState& state) {
+    pop_return_position(state, "noreturnとgosub文が正しく対応していません。");
+}
+
+void cmd_tablegoto(EngineState& state) {
+    int32_t n = evaluate_expression(state);
+    expect_comma(state);
+    for (int32_t i = 0; i < n; ++i) {
+        read_label(state);
+        expect_comma(state);
+    }
+    jump_to_label(state, read_label(state));
+}
+
+void cmd_jumpf(EngineState& state) {
+    // By whole characters: 0x7E is also the second byte of some two-byte ones.
+    const char* b = state.script.buffer.data();
+    for (int32_t i = state.script_pos; b[i] != '\0';) {
+        unsigned char c = static_cast<unsigned char>(b[i]);
+        if (c == '~') {
+            state.script_pos = i + 1;
+            return;
+        }
+        i += is_sjis_lead_byte(c) && b[i + 1] != '\0' ? 2 : 1;
+    }
+    report_error(state, "エラー", msg("jumpf命令が~を見つけられませんでした。"));
+}
+
+void cmd_jumpb(EngineState& state) {
+    // Line by line, each walked from its start by whole characters (a newline
+    // is never the second byte of one), so every byte is looked at twice at most.
+    const char* b = state.script.buffer.data();
+    for (int32_t last = state.script_pos; last >= 0;) {
+        int32_t start = last;
+        while (start > 0 && b[start - 1] != '\n') --start;
+        int32_t found = -1;
+        for (int32_t i = start; i <= last;) {
+            unsigned char c = static_cast<unsigned char>(b[i]);
+            if (c == '~') found = i;
+            i += is_sjis_lead_byte(c) && b[i + 1] != '\0' ? 2 : 1;
+        }
+        if (found >= 0) {
+            state.script_pos = found + 1;
+            return;
+        }
+        last = start - 1;
+    }
+    report_error(state, "エラー", msg("jumpb命令が~を見つけられませんでした。"));
+}
+
+void cmd_skip(EngineState& state) {
+    int32_t n = evaluate_expression(state);
+    const char* b = state.script.buffer.data();
+    int32_t& pos = state.script_pos;
+    auto out_of_script = [&]() {
+        report_error(state, "構文エラー", msg("SKIPがスクリプトの範囲を飛び出しました。"));
+    };
+    if (n > 0) {
+        for (int32_t i = 0; i < n; ++i) {
+            const void* nl =
+                std::memchr(b + pos, '\n', static_cast<size_t>(state.script.length - pos));
+            if (!nl) out_of_script();
+            pos = static_cast<int32_t>(static_cast<const char*>(nl) - b) + 1;
+        }
+    } else if (n < 0) {
+        if (b[pos] == '\n') --pos;
+        // 1 − n newlines back: the one that ends the line above each step.
+        for (int64_t i = 0; i < 1 - int64_t{n}; ++i) {
+            for (;;) {
+                if (pos < 0) out_of_script();
+                if (b[pos] == '\n') break;
+                if (pos == 0) out_of_script();
+                --pos;
+            }
+            --pos;
+        }
+        ++pos;
+    }
+}
+
+// The loop test of for and next; a step of 0 never finishes.
+bool loop_finished(int32_t value, int32_t end, int32_t step) {
+    return (value > end && step > 0) || (value < end && step < 0);
+}
+
+// Skips to just after the first `next` that begins a statement; nesting is
+// not counted.
+void skip_to_next(EngineState& state) {
+    const char* b = state.script.buffer.data();
+    int32_t& pos = state.script_pos;
+    for (;;) {
+        if (read_token(state) == "next") return;
+        while (b[pos] != '\0' && b[pos] != '\n' && b[pos] != ':') ++pos;
+        if (b[pos] == '\0') return;
+        ++pos;
+    }
+}
+
+void cmd_for(EngineState& state) {
+    CallStack& stack = state.call_stack;
+    if (stack.depth > 996) stack_error(state, "for文のせいでスタックが溢れました。");
+    auto bad_form = [&]() {
+        report_error(state, "構文エラー",
+                     msg("for文の書式が違います。for %変数番号=数字 to 数字 (step 数字)です。"));
+    };
+    const char* b = state.script.buffer.data();
+    int32_t& pos = state.script_pos;
+    skip_blanks(state);
+    if (b[pos] != '%') bad_form();
+    ++pos;
+    int32_t variable = read_number(state);
+    skip_blanks(state);
+    if (b[pos] != '=') bad_form();
+    ++pos;
+    set_numeric_variable(state, variable, evaluate_expression(state));
+    apply_variable_limits(state);
+    stack.words[stack.depth++] = variable;
+    if (read_token(state) != "to") bad_form();
+    int32_t end = evaluate_expression(state);
+    stack.words[stack.depth++] = end;
+    skip_blanks(state);
+    int32_t step = 1;
+    if (b[pos] == 's') {
+        if (read_token(state) != "step") bad_form();
+        step = evaluate_expression(state);
+    }
+    stack.words[stack.depth++] = step;
+    stack.words[stack.depth++] = -pos;
+    if (loop_finished(numeric_variable(state, variable), end, step)) {
+        stack.depth -= LoopFrameWords;
+        skip_to_next(state);
+    }
+}
+
+void cmd_next(EngineState& state) {
+    CallStack& stack = state.call_stack;
+    if (!loop_frame_on_top(stack)) stack_error(state, "next文とfor文が正しく対応していません。");
+    const int32_t* frame = &stack.words[stack.depth - LoopFrameWords];
+    int32_t variable = frame[0], end = frame[1], step = frame[2];
+    int32_t body = static_cast<int32_t>(0u - static_cast<uint32_t>(frame[3]));
+    if (body > state.script.length) stack_error(state, "next文とfor文が正しく対応していません。");
+    int32_t value = numeric_variable(state, variable);
+    set_numeric_variable(
+        state, variable,
+        static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(step)));
+    apply_variable_limits(state);
+    if (loop_finished(numeric_variable(state, variable), end, step)) {
+        stack.depth -= LoopFrameWords;
+        return;
+    }
+    state.script_pos = body;
+}
+
+void cmd_break(EngineState& state) {
+    CallStack& stack = state.call_stack;
+    if (!loop_frame_on_top(stack)) stack_error(state, "break文とfor文が正しく対応していません。");
+    skip_blanks(state);
+    char c = current_byte(state);
+    if (c == '*') {
+        std::string label = read_label(state);
+        stack.depth -= LoopFrameWords;
+        jump_to_label(state, label);
+        return;
+    }
+    stack.depth -= LoopFrameWords;
+    if (c != '\0') skip_to_next(state);
+}
+
+void cmd_defsub(EngineState& state) {
+    std::string name = read_token(state);
+    if (!name.empty() && name[0] == '_')
+        report_error(state, "エラー", msg("defsubサブルーチンの一文字目に_は使えません。"));
+    // Every entry of a name calls the same label, so keeping one is enough.
+    state.interpreter.subroutines.insert(name, 0);
+}
+
+void cmd_getparam(EngineState& state) {
+    int32_t slot =
+        position_slot(state, "getparamとサブルーチンの呼び出しが正しく対応していません。");
+    int32_t caller = state.call_stack.words[slot];
+    const char* b = state.script.buffer.data();
+    int32_t& pos = state.script_pos;
+    auto bad_receiver = [&]() {
+        report_error(state, "エラー", msg("getparam指定が間違っています。"));
+    };
+    for (;;) {
+        skip_blanks(state);
+        char kind = b[pos];
+        if (kind == '$') {
+            ++pos;
+            int32_t number = read_number(state);
+            std::string value;
+            caller = read_at(state, caller, [&]() {
+                skip_blanks(state);
+                if (b[pos] != '*') {
+                    value = read_string(state);
+                    return;
+                }
+                value.push_back('*');
+                value += read_label(state);
+            });
+            set_string_variable(state, number, std::move(value));
+        } else if (kind == '%') {
+            ++pos;
+            int32_t number = read_number(state);
+            int32_t value = 0;
+            caller = read_at(state, caller, [&]() { value = evaluate_expression(state); });
+            set_numeric_variable(state, number, value);
+        } else if (kind == 'i' || kind == 's') {
+            // By reference: the receiver gets the number of the caller's variable.
+            ++pos;
+            if (b[pos] != '%') bad_receiver();
+            ++pos;
+            int32_t number = read_number(state);
+            int32_t referenced = 0;
+            caller = read_at(state, caller, [&]() {
+                skip_blanks(state);
+                if (kind == 'i' && b[pos] != '%')
+                    report_error(state, "エラー",
+                                 msg("数字変数があるべきところで数字変数がありません"));
+                if (kind == 's' && b[pos] != '$')
+                    report_error(state, "エラー",
+                                 msg("文字変数があるべきところで数字変数がありません"));
+                ++pos;
+                referenced = read_number(state);
+                check_variable_number(state, referenced);
+            });
+            set_numeric_variable(state, number, referenced);
+        } else {
+            bad_receiver();
+        }
+        skip_blanks(state);
+        if (b[pos] != ',') break;
+        expect_comma(state);
+        caller = read_at(state, caller, [&]() { expect_comma(state); });
+    }
+    state.call_stack.words[slot] = caller;
+}
+
+// One text field of a tag: up to '/', ']' or the end of the line, kept to
+// what a string parameter can hold.
+std::string read_tag_text(EngineState& state, int32_t& tag) {
+    const char* b = state.script.buffer.data();
+    while (b[tag] == ' ' || b[tag] == '\t') ++tag;
+    int32_t start = tag;
+    for (;;) {
+        unsigned char c = static_cast<unsigned char>(b[tag]);
+        if (c == '/' || c == ']' || c == '\0' || c == '\n') break;
+        tag += is_sjis_lead_byte(c) && b[tag + 1] != '\0' ? 2 : 1;
+        if (tag - start > MaxQuotedString) {
+            state.script_pos = start;
+            report_error(
+                state, "構文エラー",
+                msg("文字列が長すぎます。:%s", {std::string_view(b + start, MaxQuotedString)}));
+        }
+    }
+    return std::string(b + start, static_cast<size_t>(tag - start));
+}
+
+void cmd_gettag(EngineState& state) {
+    int32_t slot = position_slot(state, "gettagとサブルーチンの呼び出しが正しく対応していません。");
+    int32_t tag = state.call_stack.words[slot];
+    const char* b = state.script.buffer.data();
+    int32_t& pos = state.script_pos;
+    bool fields_left = b[tag] == '[';
+    if (fields_left) ++tag;
+    for (;;) {
+        skip_blanks(state);
+        char kind = b[pos];
+        if (kind != '$' && kind != '%')
+            report_error(state, "エラー", msg("gettag指定が間違っています。"));
+        ++pos;
+        int32_t number = read_number(state);
+        if (kind == '$') {
+            set_string_variable(state, number,
+                                fields_left ? read_tag_text(state, tag) : std::string());
+        } else {
+            int32_t value = 0;
+            if (fields_left) tag = read_at(state, tag, [&]() { value = read_number(state); });
+            set_numeric_variable(state, number, value);
+        }
+        skip_blanks(state);
+        if (b[pos] != ',') break;
+        expect_comma(state);
+        if (!fields_left) continue;
+        while (b[tag] == ' ' || b[tag] == '\t') ++tag;
+        if (b[tag] == ']' || b[tag] == '\0' || b[tag] == '\n') {
+            fields_left = false;
+            continue;
+        }
+        ++tag;  // the delimiter
+        while (b[tag] == ' ' || b[tag] == '\t') ++tag;
+    }
+    // "]]" is what a full-width bracket pair became.
+    while (b[tag] == ']') ++tag;
+    state.call_stack.words[slot] = tag;
+}
+
+void cmd_rgosub(EngineState& state) {
+    state.control_flow.right_click_label = read_label(state);
+    state.control_flow.right_click_mode = RightClickSubroutineMode;
+}
+
+void cmd_end(EngineState&) {
+    throw StopRequest{StopReason::End};
+}
+
+void cmd_reset(EngineState& state) {
+    reset_game(state);
+}
+
+void cmd_definereset(EngineState& state) {
+    state.interpreter.restart_request = true;
+}
+
+}  // namespace
+
+void start_right_click_subroutine(EngineState& state, InterruptedWait kind) {
+    push_call(state, state.script_pos, "rgosub処理のせいでスタックが溢れました。");
+    state.control_flow.right_click_subroutine_started = true;
+    state.control_flow.interrupted_wait_kind = kind;
+    jump_to_label(state, state.control_flow.right_click_label);
+}
+
+void bind_control_flow_commands(CommandTable& table) {
+    bind_command(table, "break", cmd_break);
+    bind_command(table, "definereset", cmd_definereset);
+    bind_command(table, "defsub", cmd_defsub);
+    bind_command(table, "end", cmd_end);
+    bind_command(table, "for", cmd_for);
+    bind_command(table, "getparam", cmd_getparam);
+    bind_command(table, "gettag", cmd_gettag);
+    bind_command(table, "gosub", cmd_gosub);
+    bind_command(table, "goto", cmd_goto);
+    bind_command(table, "jumpb", cmd_jumpb);
+    bind_command(table, "jumpf", cmd_jumpf);
+    bind_command(table, "next", cmd_next);
+    bind_command(table, "noreturn", cmd_noreturn);
+    bind_command(table, "reset", cmd_reset);
+    bind_command(table, "return", cmd_return);
+    bind_command(table, "rgosub", cmd_rgosub);
+    bind_command(table, "skip", cmd_skip);
+    bind_command(table, "tablegoto", cmd_tablegoto);
+}
+
+}  // namespace kaleid

@@ -1,0 +1,119 @@
+// The assignment and declaration commands: mov and its multi-value forms,
+// movl, dim, the aliases and the value limits.
+#include "engine/commands.h"
+#include "engine/engine_state.h"
+#include "engine/errors.h"
+#include "engine/expressions.h"
+#include "engine/readers.h"
+#include "engine/variables.h"
+
+namespace kaleid {
+namespace {
+
+void cmd_mov(EngineState& state) {
+    skip_blanks(state);
+    char c = current_byte(state);
+    if (c == '%') {
+        ++state.script_pos;
+        int32_t number = read_number(state);
+        expect_comma(state);
+        set_numeric_variable(state, number, evaluate_expression(state));
+        apply_variable_limits(state);
+    } else if (c == '?') {
+        ++state.script_pos;
+        ArrayElement element = read_array_element(state);
+        expect_comma(state);
+        array_set(state, element, evaluate_expression(state));
+    } else if (c == '$') {
+        ++state.script_pos;
+        int32_t number = read_number(state);
+        expect_comma(state);
+        set_string_variable(state, number, read_string(state));
+    } else {
+        report_error(state, "構文エラー", msg("movの第一引数は数字／文字変数／配列です。"));
+    }
+}
+
+// mov3 … mov10: N values into a variable and the ones after it.
+template <int N>
+void cmd_mov_n(EngineState& state) {
+    if (!take_byte(state, '%'))
+        report_error(state, "構文エラー", msg("mov%dの第一引数は数字変数です。", {int64_t{N}}));
+    int32_t first = read_number(state);
+    check_variable_number(state, first);  // so that first + i cannot overflow
+    for (int i = 0; i < N; ++i) {
+        expect_comma(state);
+        set_numeric_variable(state, first + i, evaluate_expression(state));
+    }
+    apply_variable_limits(state);
+}
+
+void cmd_movl(EngineState& state) {
+    if (!take_byte(state, '?')) report_error(state, "エラー", msg("movlの第一引数は?数字です。"));
+    ArrayElement element = read_array_reference(state, ArrayMode::Row);
+    int32_t last = state.variables.arrays[element.row].largest_index.back();
+    int32_t dimension = element.indices.count++;
+    for (int32_t i = 0; i <= last; ++i) {
+        expect_comma(state);
+        element.indices.values[dimension] = i;
+        array_set(state, element, evaluate_expression(state));
+    }
+}
+
+void cmd_dim(EngineState& state) {
+    if (!take_byte(state, '?')) report_error(state, "エラー", msg("Dim文の第一引数は~数字です。"));
+    declare_array(state, read_array_reference(state, ArrayMode::Declaration));
+}
+
+// The name of a new alias and the comma after it; `kind` is "数字" or "文字列".
+std::string read_new_alias_name(EngineState& state, const NameIndex& index, std::string_view kind) {
+    if (static_cast<int32_t>(index.size()) >= MaxAliases)
+        report_error(state, "エラー", msg("%sエイリアスが多すぎます。", {sjis_literal(kind)}));
+    std::string name = read_token(state);
+    if (index.contains(name))
+        report_error(state, "エラー",
+                     msg("%sエイリアス%sが二重定義されています。", {sjis_literal(kind), name}));
+    expect_comma(state);
+    return name;
+}
+
+void cmd_numalias(EngineState& state) {
+    std::string name = read_new_alias_name(state, state.variables.numeric_alias_index, "数字");
+    define_numeric_alias(state, std::move(name), evaluate_expression(state));
+}
+
+void cmd_stralias(EngineState& state) {
+    std::string name = read_new_alias_name(state, state.variables.string_alias_index, "文字列");
+    define_string_alias(state, std::move(name), read_string(state));
+}
+
+void cmd_intlimit(EngineState& state) {
+    int32_t number = read_number(state);
+    check_variable_number(state, number);
+    expect_comma(state);
+    int32_t lower = evaluate_expression(state);
+    expect_comma(state);
+    int32_t upper = evaluate_expression(state);
+    set_variable_limits(state, number, lower, upper);
+}
+
+}  // namespace
+
+void bind_variable_commands(CommandTable& table) {
+    bind_command(table, "dim", cmd_dim);
+    bind_command(table, "intlimit", cmd_intlimit);
+    bind_command(table, "mov", cmd_mov);
+    bind_command(table, "mov3", cmd_mov_n<3>);
+    bind_command(table, "mov4", cmd_mov_n<4>);
+    bind_command(table, "mov5", cmd_mov_n<5>);
+    bind_command(table, "mov6", cmd_mov_n<6>);
+    bind_command(table, "mov7", cmd_mov_n<7>);
+    bind_command(table, "mov8", cmd_mov_n<8>);
+    bind_command(table, "mov9", cmd_mov_n<9>);
+    bind_command(table, "mov10", cmd_mov_n<10>);
+    bind_command(table, "movl", cmd_movl);
+    bind_command(table, "numalias", cmd_numalias);
+    bind_command(table, "stralias", cmd_stralias);
+}
+
+}  // namespace kaleid
