@@ -11,20 +11,29 @@
 
 namespace kaleid {
 
+namespace {
+
+// A due trap: armed, it jumps once and is emptied; stopped, it remembers
+// that it fired for `resume`.
+void fire_trap(EngineState& state, std::string& label, int32_t& trap_state) {
+    if (trap_state == 1) {
+        trap_state = 2;
+    } else if (trap_state == 0) {
+        std::string target = std::move(label);
+        label.clear();
+        jump_to_label(state, target);
+    }
+}
+
+}  // namespace
+
 void poll_traps(EngineState& state) {
     TrapState& traps = state.traps;
     InputState& input = state.input;
     if (traps.timer.on) {
         TimerTrap& t = traps.timer;
-        if (!t.label.empty() && state.backend->now_ms() >= t.deadline_ms && t.state != 2) {
-            if (t.state == 1) {
-                t.state = 2;
-            } else if (t.state == 0) {
-                std::string label = std::move(t.label);
-                t.label.clear();
-                jump_to_label(state, label);
-            }
-        }
+        if (!t.label.empty() && state.backend->now_ms() >= t.deadline_ms && t.state != 2)
+            fire_trap(state, t.label, t.state);
         return;
     }
     ClickTrap& t = traps.click;
@@ -32,13 +41,7 @@ void poll_traps(EngineState& state) {
     auto fire = [&]() {
         input.left_click = false;
         input.right_click = false;
-        if (t.state == 1) {
-            t.state = 2;
-        } else if (t.state == 0) {
-            std::string label = std::move(t.label);
-            t.label.clear();
-            jump_to_label(state, label);
-        }
+        fire_trap(state, t.label, t.state);
     };
     if (remove_message(state.backend->queue(), MessageKind::LeftUp)) {
         if (t.state != 2) fire();
@@ -66,6 +69,27 @@ void remove_clicks_and_characters(EngineState& state) {
     remove_all_messages(state.backend->queue(), MessageKind::Char);
 }
 
+// off, stop or resume of either trap; false for any other word.
+bool control_trap(EngineState& state, std::string& label, int32_t& trap_state) {
+    std::string word = read_token(state);
+    if (word == "off") {
+        label.clear();
+    } else if (word == "stop") {
+        trap_state = 1;
+    } else if (word == "resume") {
+        if (trap_state == 2) {
+            trap_state = 0;
+            std::string target = std::move(label);
+            label.clear();
+            jump_to_label(state, target);
+        }
+        trap_state = 0;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // The shared parser of the click traps after their options are set.
 void parse_click_trap(EngineState& state) {
     ClickTrap& t = state.traps.click;
@@ -78,22 +102,8 @@ void parse_click_trap(EngineState& state) {
         remove_clicks_and_characters(state);
         return;
     }
-    std::string word = read_token(state);
-    if (word == "off") {
-        t.label.clear();
-    } else if (word == "stop") {
-        t.state = 1;
-    } else if (word == "resume") {
-        if (t.state == 2) {
-            std::string label = std::move(t.label);
-            t.label.clear();
-            t.state = 0;
-            jump_to_label(state, label);
-        }
-        t.state = 0;
-    } else {
+    if (!control_trap(state, t.label, t.state))
         report_error(state, "エラー", msg("trap命令のパラメータは、offもしくは*ラベル名もしくはstopもしくはresumeです。"));
-    }
 }
 
 void cmd_trap(EngineState& state) {
@@ -130,23 +140,9 @@ void cmd_timertrap(EngineState& state) {
         t.deadline_ms = state.backend->now_ms() + read_number(state);
         return;
     }
-    std::string word = read_token(state);
-    if (word == "off") {
-        t.label.clear();
-    } else if (word == "stop") {
-        t.state = 1;
-    } else if (word == "resume") {
-        if (t.state == 2) {
-            std::string label = std::move(t.label);
-            t.label.clear();
-            t.state = 0;
-            jump_to_label(state, label);
-        }
-        t.state = 0;
-    } else {
+    if (!control_trap(state, t.label, t.state))
         report_error(state, "エラー",
                      msg("timertrap命令の第一パラメータは、offもしくは*ラベル名もしくはstopもしくはresumeです。"));
-    }
 }
 
 }  // namespace
