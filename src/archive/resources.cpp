@@ -1,14 +1,176 @@
 #include "archive/resources.h"
 
+#include <algorithm>
+#include <memory>
+
+#include "archive/archive.h"
+#include "archive/lzss.h"
 #include "engine/engine_state.h"
+#include "engine/errors.h"
 #include "platform/files.h"
+#include "platform/text_codec.h"
 
 namespace kaleid {
+namespace {
 
-std::optional<std::vector<uint8_t>> read_resource(EngineState&, std::string_view name) {
-    return read_whole_file(name);
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+std::string with_backslashes(std::string_view name) {
+    std::string converted(name);
+    for (char& c : converted)
+        if (c == '/') c = '\\';
+    return converted;
 }
 
-bool resource_exists(EngineState&, std::string_view name) { return file_exists(name); }
+// The file an extracted entry becomes: its base name inside the temporary
+// directory. An entry whose base name could not stay inside it (empty, ".",
+// "..", or one that still holds a separator) has no such file.
+std::optional<std::string> extraction_path(const EngineState& state, std::string_view name) {
+    std::string base = cp932_to_utf8(script_base_name(name));
+    if (state.app.temp_dir.empty() || base.empty() || base == "." || base == "..") return std::nullopt;
+    if (base.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) return std::nullopt;
+    return state.app.temp_dir + "/" + base;
+}
+
+bool write_all(FILE* out, const uint8_t* data, size_t size) {
+    return std::fwrite(data, 1, size, out) == size;
+}
+
+// Copies `length` bytes from `offset` of the archive into `out` in pieces,
+// so that a large stored movie never has to fit in memory.
+bool copy_range(FILE* archive, uint64_t offset, uint64_t length, FILE* out) {
+    if (std::fseek(archive, static_cast<long>(offset), SEEK_SET) != 0) return false;
+    std::vector<uint8_t> buffer(65536);
+    while (length > 0) {
+        size_t n = static_cast<size_t>(std::min<uint64_t>(length, buffer.size()));
+        if (std::fread(buffer.data(), 1, n, archive) != n || !write_all(out, buffer.data(), n)) return false;
+        length -= n;
+    }
+    return true;
+}
+
+// Writes one entry's file. False when the archive cannot be read to the end
+// of the entry or the file cannot be written.
+bool extract_entry(const ArchiveEntry& entry, FILE* archive, FILE* out) {
+    switch (entry.method) {
+        case MethodStored: return copy_range(archive, entry_file_offset(entry), entry.unpacked_size, out);
+        case MethodLzss: {
+            std::optional<std::vector<uint8_t>> data = read_entry_data(archive, entry);
+            if (!data) return false;
+            std::vector<uint8_t> bytes = lzss_decode(data->data(), data->size(), entry.unpacked_size);
+            return write_all(out, bytes.data(), bytes.size());
+        }
+        default: return true;  // an unknown method writes nothing
+    }
+}
+
+bool close_written(File& out) { return std::fclose(out.release()) == 0; }
+
+bool fetch_from_archives(EngineState& state, const std::string& converted, std::string& name) {
+    std::optional<ArchiveEntry> entry = find_archive_entry(state, converted);
+    if (!entry) return false;
+    std::optional<std::string> path = extraction_path(state, converted);
+    if (!path) return false;
+    SjisText cannot_open = msg("%sが開けませんでした。", {std::string_view(converted)});
+    File archive(open_for_reading(entry->archive_path));
+    File out(archive ? create_new_file(*path, true) : nullptr);
+    if (!archive || !out) report_error(state, "エラー", cannot_open);
+    // Only the picture loader can turn an SPB entry into something useful.
+    bool written = entry->method != MethodSpb && extract_entry(*entry, archive.get(), out.get());
+    if (!close_written(out)) written = false;
+    if (!written) {
+        // Never leave a half-written file behind as if it were the resource.
+        remove_file(*path);
+        report_error(state, "エラー", cannot_open);
+    }
+    name = *path;
+    return true;
+}
+
+// The built-in unpacker: "archive|…\kaleidunarc.dll" reads the plain form.
+bool is_builtin_unpacker(std::string_view library) {
+    return script_base_name(library) == "kaleidunarc.dll";
+}
+
+struct Unpacker {
+    std::string_view archive, library;
+};
+
+Unpacker split_unpacker(std::string_view entry) {
+    size_t bar = entry.find('|');
+    if (bar == std::string_view::npos) return {entry, {}};
+    return {entry.substr(0, bar), entry.substr(bar + 1)};
+}
+
+bool fetch_from_plain_archive(EngineState& state, std::string_view archive_path, const std::string& converted,
+                              std::string& name) {
+    std::optional<ArchiveEntry> entry = find_in_archive(archive_path, ArchiveForm::Plain, 0, converted);
+    if (!entry) return false;
+    std::optional<std::string> path = extraction_path(state, converted);
+    if (!path) return false;
+    File archive(open_for_reading(entry->archive_path));
+    File out(archive ? create_new_file(*path, true) : nullptr);
+    if (!archive || !out) return false;
+    bool written = extract_entry(*entry, archive.get(), out.get());
+    if (!close_written(out)) written = false;
+    if (!written) {
+        remove_file(*path);
+        return false;
+    }
+    name = *path;
+    return true;
+}
+
+}  // namespace
+
+bool archives_enabled(const EngineState& state) { return state.resources.archives.enabled; }
+
+uint32_t archive_prefix(const EngineState& state) {
+    const ArchiveSettings& a = state.resources.archives;
+    return (a.kl2 ? 1u : 0u) + (a.kl3 ? 2u : 0u);
+}
+
+const std::vector<std::string>& image_plugin_table(const EngineState& state) {
+    return state.resources.archives.image_plugins;
+}
+
+void reset_archive_tables(EngineState& state) {
+    state.resources.archives.unpackers.clear();
+    state.resources.archives.image_plugins.clear();
+}
+
+bool fetch_resource(EngineState& state, std::string& name) {
+    std::string converted = with_backslashes(name);
+    if (archives_enabled(state) && fetch_from_archives(state, converted, name)) return true;
+    for (const std::string& registered : state.resources.archives.unpackers) {
+        Unpacker unpacker = split_unpacker(registered);
+        // Foreign unpacker libraries are Windows code that cannot run here.
+        if (!is_builtin_unpacker(unpacker.library)) continue;
+        if (fetch_from_plain_archive(state, unpacker.archive, converted, name)) return true;
+    }
+    return false;
+}
+
+std::optional<std::vector<uint8_t>> read_resource(EngineState& state, std::string_view name) {
+    if (std::optional<std::vector<uint8_t>> loose = read_whole_file(name)) return loose;
+    if (archives_enabled(state)) {
+        if (std::optional<ArchiveEntry> entry = find_archive_entry(state, name)) return decode_entry(*entry);
+    }
+    for (const std::string& registered : state.resources.archives.unpackers) {
+        Unpacker unpacker = split_unpacker(registered);
+        if (!is_builtin_unpacker(unpacker.library)) continue;
+        if (std::optional<ArchiveEntry> entry = find_in_archive(unpacker.archive, ArchiveForm::Plain, 0, name))
+            return read_entry_data(*entry);
+    }
+    return std::nullopt;
+}
+
+bool resource_exists(EngineState& state, std::string_view name) {
+    if (file_exists(name)) return true;
+    return archives_enabled(state) && find_archive_entry(state, name).has_value();
+}
 
 }  // namespace kaleid

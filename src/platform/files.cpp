@@ -132,6 +132,37 @@ FILE* open_for_reading(std::string_view script_name) {
     return std::fopen(path->c_str(), "rb");
 }
 
+std::optional<uint64_t> open_file_size(FILE* file) {
+    struct stat st;
+    if (::fstat(::fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<uint64_t>(st.st_size);
+}
+
+std::string_view script_base_name(std::string_view script_name) {
+    size_t start = 0;
+    for (size_t i = 0; i < script_name.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(script_name[i]);
+        bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+        if (lead && i + 1 < script_name.size()) ++i;
+        else if (c == '\\' || c == '/') start = i + 1;
+    }
+    return script_name.substr(start);
+}
+
+FILE* create_new_file(const std::string& path, bool replace) {
+    if (replace) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(path.c_str());
+    }
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return nullptr;
+    FILE* file = ::fdopen(fd, "wb");
+    if (!file) ::close(fd);
+    return file;
+}
+
+void remove_file(const std::string& path) { ::unlink(path.c_str()); }
+
 std::optional<std::vector<uint8_t>> read_whole_file(std::string_view script_name) {
     FILE* f = open_for_reading(script_name);
     if (!f) return std::nullopt;
