@@ -1,6 +1,5 @@
 #include "archive/archive.h"
 
-#include <memory>
 
 #include "archive/lzss.h"
 #include "archive/spb.h"
@@ -11,11 +10,6 @@
 
 namespace kaleid {
 namespace {
-
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
 
 bool read_exact(FILE* file, uint8_t* out, size_t n) { return std::fread(out, 1, n, file) == n; }
 
@@ -53,7 +47,7 @@ enum class Search { Found, Absent, Unopened, Broken };
 
 Search search_archive(std::string_view path, ArchiveForm form, uint32_t prefix, const std::string& key,
                       ArchiveEntry& found) {
-    File file(open_for_reading(path));
+    UniqueFile file(open_for_reading(path));
     if (!file) return Search::Unopened;
     std::optional<uint64_t> size = open_file_size(file.get());
     if (!size) return Search::Unopened;
@@ -167,13 +161,19 @@ std::optional<std::vector<uint8_t>> read_entry_data(FILE* archive, const Archive
 }
 
 std::optional<std::vector<uint8_t>> read_entry_data(const ArchiveEntry& entry) {
-    File file(open_for_reading(entry.archive_path));
+    UniqueFile file(open_for_reading(entry.archive_path));
     if (!file) return std::nullopt;
     return read_entry_data(file.get(), entry);
 }
 
 std::optional<std::vector<uint8_t>> decode_entry(const ArchiveEntry& entry) {
-    std::optional<std::vector<uint8_t>> data = read_entry_data(entry);
+    UniqueFile file(open_for_reading(entry.archive_path));
+    if (!file) return std::nullopt;
+    return decode_entry(file.get(), entry);
+}
+
+std::optional<std::vector<uint8_t>> decode_entry(FILE* archive, const ArchiveEntry& entry) {
+    std::optional<std::vector<uint8_t>> data = read_entry_data(archive, entry);
     if (!data) return std::nullopt;
     switch (entry.method) {
         case MethodStored: return data;

@@ -71,6 +71,7 @@ std::optional<std::vector<uint8_t>> read_entry_data(FILE* archive, const Archive
 // The entry's file: stored bytes, LZSS decoded to at most its unpacked size,
 // an SPB picture as a 24-bit BMP file; other methods give no bytes at all.
 std::optional<std::vector<uint8_t>> decode_entry(const ArchiveEntry& entry);
+std::optional<std::vector<uint8_t>> decode_entry(FILE* archive, const ArchiveEntry& entry);
 
 // Longest entry name an archive may hold.
 constexpr size_t MaxArchiveName = 1024;

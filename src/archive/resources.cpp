@@ -1,7 +1,6 @@
 #include "archive/resources.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "archive/archive.h"
 #include "archive/lzss.h"
@@ -12,11 +11,6 @@
 
 namespace kaleid {
 namespace {
-
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
 
 std::string with_backslashes(std::string_view name) {
     std::string converted(name);
@@ -67,25 +61,26 @@ bool extract_entry(const ArchiveEntry& entry, FILE* archive, FILE* out) {
     }
 }
 
-bool close_written(File& out) { return std::fclose(out.release()) == 0; }
+// Creates the file and writes the entry into it; a file that could not be
+// written completely is removed rather than left behind as the resource.
+bool extract_to_file(const ArchiveEntry& entry, const std::string& path) {
+    UniqueFile archive(open_for_reading(entry.archive_path));
+    UniqueFile out(archive ? create_new_file(path, true) : nullptr);
+    if (!archive || !out) return false;
+    // Only the picture loader can turn an SPB entry into something useful.
+    bool written = entry.method != MethodSpb && extract_entry(entry, archive.get(), out.get());
+    if (std::fclose(out.release()) != 0) written = false;
+    if (!written) remove_file(path);
+    return written;
+}
 
 bool fetch_from_archives(EngineState& state, const std::string& converted, std::string& name) {
     std::optional<ArchiveEntry> entry = find_archive_entry(state, converted);
     if (!entry) return false;
     std::optional<std::string> path = extraction_path(state, converted);
     if (!path) return false;
-    SjisText cannot_open = msg("%sが開けませんでした。", {std::string_view(converted)});
-    File archive(open_for_reading(entry->archive_path));
-    File out(archive ? create_new_file(*path, true) : nullptr);
-    if (!archive || !out) report_error(state, "エラー", cannot_open);
-    // Only the picture loader can turn an SPB entry into something useful.
-    bool written = entry->method != MethodSpb && extract_entry(*entry, archive.get(), out.get());
-    if (!close_written(out)) written = false;
-    if (!written) {
-        // Never leave a half-written file behind as if it were the resource.
-        remove_file(*path);
-        report_error(state, "エラー", cannot_open);
-    }
+    if (!extract_to_file(*entry, *path))
+        report_error(state, "エラー", msg("%sが開けませんでした。", {std::string_view(converted)}));
     name = *path;
     return true;
 }
@@ -110,16 +105,7 @@ bool fetch_from_plain_archive(EngineState& state, std::string_view archive_path,
     std::optional<ArchiveEntry> entry = find_in_archive(archive_path, ArchiveForm::Plain, 0, converted);
     if (!entry) return false;
     std::optional<std::string> path = extraction_path(state, converted);
-    if (!path) return false;
-    File archive(open_for_reading(entry->archive_path));
-    File out(archive ? create_new_file(*path, true) : nullptr);
-    if (!archive || !out) return false;
-    bool written = extract_entry(*entry, archive.get(), out.get());
-    if (!close_written(out)) written = false;
-    if (!written) {
-        remove_file(*path);
-        return false;
-    }
+    if (!path || !extract_to_file(*entry, *path)) return false;
     name = *path;
     return true;
 }

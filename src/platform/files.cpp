@@ -149,12 +149,12 @@ std::string_view script_base_name(std::string_view script_name) {
     return script_name.substr(start);
 }
 
-FILE* create_new_file(const std::string& path, bool replace) {
+FILE* create_new_file(const std::string& path, bool replace, unsigned mode) {
     if (replace) {
         struct stat st;
         if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(path.c_str());
     }
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0) return nullptr;
     FILE* file = ::fdopen(fd, "wb");
     if (!file) ::close(fd);

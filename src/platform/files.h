@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,11 @@ std::optional<int64_t> file_size(std::string_view script_name);
 // Reads the whole file; nullopt when it cannot be opened.
 std::optional<std::vector<uint8_t>> read_whole_file(std::string_view script_name);
 FILE* open_for_reading(std::string_view script_name);
+
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+using UniqueFile = std::unique_ptr<FILE, FileCloser>;
 // The size of an open file; nullopt when it is not a regular file.
 std::optional<uint64_t> open_file_size(FILE* file);
 
@@ -34,11 +40,11 @@ std::optional<uint64_t> open_file_size(FILE* file);
 // 0x5C of a two-byte character is not a separator); "" when it ends in one.
 std::string_view script_base_name(std::string_view script_name);
 
-// Creates a new file for writing (mode 0600) with O_EXCL and O_NOFOLLOW, so
-// that it is never opened through a link someone left in its place. With
-// `replace`, a file or link already at `path` is removed first; a directory
-// never is. nullptr when the file cannot be created.
-FILE* create_new_file(const std::string& path, bool replace);
+// Creates a new file for writing with O_EXCL and O_NOFOLLOW, so that it is
+// never opened through a link someone left in its place. With `replace`, a
+// file or link already at `path` is removed first; a directory never is.
+// nullptr when the file cannot be created.
+FILE* create_new_file(const std::string& path, bool replace, unsigned mode = 0600);
 void remove_file(const std::string& path);
 
 // Writes a file so that a crash mid-write leaves the previous version: a new

@@ -141,6 +141,36 @@ inline std::string spb_write(const Picture& p, bool absolute = false) {
     return bits.bytes;
 }
 
+inline void put_le(std::string& out, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+// A BMP file: 24-bit, or 8-bit with a grey palette (index = the red value).
+inline std::string bmp_file(const Picture& p, int bits = 24) {
+    int stride = ((p.width * bits / 8) + 3) & ~3;
+    int palette = bits == 8 ? 256 * 4 : 0;
+    std::string out = "BM";
+    put_le(out, static_cast<uint32_t>(54 + palette + stride * p.height), 4);
+    put_le(out, 0, 4);
+    put_le(out, static_cast<uint32_t>(54 + palette), 4);
+    for (uint32_t v : {40u, static_cast<uint32_t>(p.width), static_cast<uint32_t>(p.height)}) put_le(out, v, 4);
+    put_le(out, 1, 2);
+    put_le(out, static_cast<uint32_t>(bits), 2);
+    for (int i = 0; i < 6; ++i) put_le(out, 0, 4);
+    for (int i = 0; i < palette / 4; ++i) put_le(out, static_cast<uint32_t>(i * 0x010101), 4);
+    for (int y = p.height - 1; y >= 0; --y) {
+        std::string row;
+        for (int x = 0; x < p.width; ++x) {
+            Rgb c = p.at(x, y);
+            if (bits == 8) row.push_back(static_cast<char>(c.r));
+            else row += std::string{static_cast<char>(c.b), static_cast<char>(c.g), static_cast<char>(c.r)};
+        }
+        row.resize(static_cast<size_t>(stride), '\0');
+        out += row;
+    }
+    return out;
+}
+
 // ---- Archives --------------------------------------------------------------
 
 inline void put_be(std::string& out, uint32_t v, int n) {
