@@ -104,9 +104,9 @@ std::optional<Surface> read_bmp24(const std::vector<uint8_t>& file) {
     bool top_down = height < 0;
     int64_t rows = top_down ? -int64_t{height} : height;
     if (width <= 0 || width > 65535 || rows <= 0 || rows > 65535) return std::nullopt;
+    if (uint64_t{offset} + uint64_t(surface_stride(width)) * uint64_t(rows) > file.size()) return std::nullopt;
     Surface picture;
     create_surface(picture, width, static_cast<int32_t>(rows));
-    if (uint64_t{offset} + picture.pixels.size() > file.size()) return std::nullopt;
     for (int32_t y = 0; y < picture.height; ++y) {
         // File rows are bottom-up unless the height is negative.
         int32_t file_row = top_down ? picture.height - 1 - y : y;
@@ -333,29 +333,13 @@ int verify(const std::string& archive, const Options& options) {
 // The place below `target` for an entry, made of its components; nullopt when
 // a component is "." or "..", so that nothing lands outside the target.
 std::optional<fs::path> extraction_target(const fs::path& target, const std::string& name) {
+    std::vector<std::string> parts = split_components(name);
+    if (parts.empty()) return std::nullopt;
     fs::path out = target;
-    std::string component;
-    bool any = false;
-    auto flush = [&]() {
-        if (component.empty()) return true;  // doubled or leading separators
-        if (component == "." || component == "..") return false;
-        out /= cp932_to_utf8(component);
-        component.clear();
-        any = true;
-        return true;
-    };
-    for (size_t i = 0; i < name.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(name[i]);
-        bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-        if (lead && i + 1 < name.size()) {
-            component += name.substr(i++, 2);
-        } else if (c == '\\' || c == '/') {
-            if (!flush()) return std::nullopt;
-        } else {
-            component += static_cast<char>(c);
-        }
+    for (const std::string& part : parts) {
+        if (part == "." || part == "..") return std::nullopt;
+        out /= cp932_to_utf8(part);
     }
-    if (!flush() || !any) return std::nullopt;
     return out;
 }
 

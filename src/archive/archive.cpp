@@ -1,6 +1,5 @@
 #include "archive/archive.h"
 
-
 #include "archive/lzss.h"
 #include "archive/spb.h"
 #include "engine/engine_state.h"

@@ -23,8 +23,8 @@ inline BitReader make_bit_reader(const uint8_t* data, size_t size) {
     return reader;
 }
 
-// Reads n (1 … 16) bits into `value`; false, with nothing consumed that
-// matters any more, when the input ends first.
+// Reads n (1 … 16) bits into `value`; false when the input ends first, which
+// ends the stream.
 inline bool read_bits(BitReader& reader, int n, uint32_t& value) {
     uint32_t result = 0;
     for (int i = 0; i < n; ++i) {
@@ -40,6 +40,7 @@ inline bool read_bits(BitReader& reader, int n, uint32_t& value) {
     return true;
 }
 
+// The unused low bits of the last byte stay zero.
 struct BitWriter {
     std::vector<uint8_t> bytes;
     int used = 8;  // bits filled in the last byte
@@ -54,11 +55,6 @@ inline void write_bits(BitWriter& writer, uint32_t value, int n) {
         if ((value >> i) & 1u) writer.bytes.back() |= static_cast<uint8_t>(0x80u >> writer.used);
         ++writer.used;
     }
-}
-
-// The unused low bits of the last byte stay zero.
-inline size_t bit_count(const BitWriter& writer) {
-    return writer.bytes.empty() ? 0 : (writer.bytes.size() - 1) * 8 + static_cast<size_t>(writer.used);
 }
 
 }  // namespace kaleid

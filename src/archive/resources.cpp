@@ -85,19 +85,19 @@ bool fetch_from_archives(EngineState& state, const std::string& converted, std::
     return true;
 }
 
-// The built-in unpacker: "archive|…\kaleidunarc.dll" reads the plain form.
-bool is_builtin_unpacker(std::string_view library) {
-    return script_base_name(library) == "kaleidunarc.dll";
-}
-
-struct Unpacker {
-    std::string_view archive, library;
-};
-
-Unpacker split_unpacker(std::string_view entry) {
-    size_t bar = entry.find('|');
-    if (bar == std::string_view::npos) return {entry, {}};
-    return {entry.substr(0, bar), entry.substr(bar + 1)};
+// The archives of the registered unpackers that the engine reads itself:
+// "archive|…\kaleidunarc.dll" names one in the plain form. Other unpacker
+// libraries are Windows code that cannot run here, so their entries are
+// passed over as the lookup passes over a library that cannot be loaded.
+std::vector<std::string_view> plain_archives(const EngineState& state) {
+    std::vector<std::string_view> archives;
+    for (const std::string& registered : state.resources.archives.unpackers) {
+        size_t bar = registered.find('|');
+        if (bar == std::string::npos) continue;
+        std::string_view entry = registered;
+        if (script_base_name(entry.substr(bar + 1)) == "kaleidunarc.dll") archives.push_back(entry.substr(0, bar));
+    }
+    return archives;
 }
 
 bool fetch_from_plain_archive(EngineState& state, std::string_view archive_path, const std::string& converted,
@@ -131,12 +131,8 @@ void reset_archive_tables(EngineState& state) {
 bool fetch_resource(EngineState& state, std::string& name) {
     std::string converted = with_backslashes(name);
     if (archives_enabled(state) && fetch_from_archives(state, converted, name)) return true;
-    for (const std::string& registered : state.resources.archives.unpackers) {
-        Unpacker unpacker = split_unpacker(registered);
-        // Foreign unpacker libraries are Windows code that cannot run here.
-        if (!is_builtin_unpacker(unpacker.library)) continue;
-        if (fetch_from_plain_archive(state, unpacker.archive, converted, name)) return true;
-    }
+    for (std::string_view archive : plain_archives(state))
+        if (fetch_from_plain_archive(state, archive, converted, name)) return true;
     return false;
 }
 
@@ -145,12 +141,9 @@ std::optional<std::vector<uint8_t>> read_resource(EngineState& state, std::strin
     if (archives_enabled(state)) {
         if (std::optional<ArchiveEntry> entry = find_archive_entry(state, name)) return decode_entry(*entry);
     }
-    for (const std::string& registered : state.resources.archives.unpackers) {
-        Unpacker unpacker = split_unpacker(registered);
-        if (!is_builtin_unpacker(unpacker.library)) continue;
-        if (std::optional<ArchiveEntry> entry = find_in_archive(unpacker.archive, ArchiveForm::Plain, 0, name))
+    for (std::string_view archive : plain_archives(state))
+        if (std::optional<ArchiveEntry> entry = find_in_archive(archive, ArchiveForm::Plain, 0, name))
             return read_entry_data(*entry);
-    }
     return std::nullopt;
 }
 

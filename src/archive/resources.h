@@ -40,8 +40,10 @@ void reset_archive_tables(EngineState& state);
 
 // Produces a resource that is not a loose file as a file in the temporary
 // directory, named by its base name: on success `name` becomes that file's
-// path. The caller deletes the file when done with it. An archive or output
-// file that cannot be opened, and an SPB entry, end the run with an error.
+// path. The caller deletes the file when done with it. An entry of the
+// engine's archives that cannot be written out (its archive or the output
+// cannot be opened or written, or it is an SPB picture) ends the run with an
+// error; everything else that fails is a resource not found.
 bool fetch_resource(EngineState& state, std::string& name);
 
 // The bytes of a named resource (an archived SPB picture as a BMP file);

@@ -26,8 +26,8 @@ bool ascii_iequal(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Splits on both separators; empty components (a doubled or leading
-// separator) are dropped as Windows drops them.
+}  // namespace
+
 std::vector<std::string> split_components(std::string_view name) {
     std::vector<std::string> parts;
     std::string current;
@@ -50,6 +50,8 @@ std::vector<std::string> split_components(std::string_view name) {
     if (!current.empty()) parts.push_back(std::move(current));
     return parts;
 }
+
+namespace {
 
 bool exists(const std::string& path) {
     struct stat st;

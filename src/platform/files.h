@@ -36,6 +36,11 @@ using UniqueFile = std::unique_ptr<FILE, FileCloser>;
 // The size of an open file; nullopt when it is not a regular file.
 std::optional<uint64_t> open_file_size(FILE* file);
 
+// The components of a script's file name, split on both separators (a trail
+// byte 0x5C of a two-byte character is not one); empty components (a doubled
+// or leading separator) are dropped as Windows drops them.
+std::vector<std::string> split_components(std::string_view script_name);
+
 // The part of a script's file name after its last `\` or `/` (a trail byte
 // 0x5C of a two-byte character is not a separator); "" when it ends in one.
 std::string_view script_base_name(std::string_view script_name);
