@@ -26,8 +26,8 @@ bool ascii_iequal(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Splits on both separators; empty components (a doubled or leading
-// separator) are dropped as Windows drops them.
+}  // namespace
+
 std::vector<std::string> split_components(std::string_view name) {
     std::vector<std::string> parts;
     std::string current;
@@ -50,6 +50,8 @@ std::vector<std::string> split_components(std::string_view name) {
     if (!current.empty()) parts.push_back(std::move(current));
     return parts;
 }
+
+namespace {
 
 bool exists(const std::string& path) {
     struct stat st;
@@ -131,6 +133,37 @@ FILE* open_for_reading(std::string_view script_name) {
     if (::stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
     return std::fopen(path->c_str(), "rb");
 }
+
+std::optional<uint64_t> open_file_size(FILE* file) {
+    struct stat st;
+    if (::fstat(::fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<uint64_t>(st.st_size);
+}
+
+std::string_view script_base_name(std::string_view script_name) {
+    size_t start = 0;
+    for (size_t i = 0; i < script_name.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(script_name[i]);
+        bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+        if (lead && i + 1 < script_name.size()) ++i;
+        else if (c == '\\' || c == '/') start = i + 1;
+    }
+    return script_name.substr(start);
+}
+
+FILE* create_new_file(const std::string& path, bool replace, unsigned mode) {
+    if (replace) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(path.c_str());
+    }
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd < 0) return nullptr;
+    FILE* file = ::fdopen(fd, "wb");
+    if (!file) ::close(fd);
+    return file;
+}
+
+void remove_path(const std::string& path) { ::unlink(path.c_str()); }
 
 bool remove_file(std::string_view script_name) {
     std::optional<std::string> path = resolve_path(script_name);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,29 @@ FILE* open_for_reading(std::string_view script_name);
 // Deletes a file (never a directory) named the Windows way; false when there
 // is no such file or it cannot be deleted.
 bool remove_file(std::string_view script_name);
+
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+using UniqueFile = std::unique_ptr<FILE, FileCloser>;
+// The size of an open file; nullopt when it is not a regular file.
+std::optional<uint64_t> open_file_size(FILE* file);
+
+// The components of a script's file name, split on both separators (a trail
+// byte 0x5C of a two-byte character is not one); empty components (a doubled
+// or leading separator) are dropped as Windows drops them.
+std::vector<std::string> split_components(std::string_view script_name);
+
+// The part of a script's file name after its last `\` or `/` (a trail byte
+// 0x5C of a two-byte character is not a separator); "" when it ends in one.
+std::string_view script_base_name(std::string_view script_name);
+
+// Creates a new file for writing with O_EXCL and O_NOFOLLOW, so that it is
+// never opened through a link someone left in its place. With `replace`, a
+// file or link already at `path` is removed first; a directory never is.
+// nullptr when the file cannot be created.
+FILE* create_new_file(const std::string& path, bool replace, unsigned mode = 0600);
+void remove_path(const std::string& path);
 
 // Writes a file so that a crash mid-write leaves the previous version: a new
 // file in the same directory, flushed, then renamed over the old one.

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 
+#include "archive/resources.h"
 #include "engine/engine_state.h"
 #include "engine/errors.h"
 #include "engine/interpreter.h"
@@ -61,6 +62,7 @@ void reset_engine_defaults(EngineState& state) {
     state.text_output = TextOutputState{};
     state.save = SaveState{};
     reset_sound_definitions(state);
+    reset_archive_tables(state);
 }
 
 void size_window_to_script(EngineState& state) {

@@ -1,0 +1,15 @@
+// lzss_decode on any bytes: stays inside its input and its output bound, and
+// whatever the engine's encoder makes of the output decodes back to it.
+#include <cstdlib>
+
+#include "archive/lzss.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    size_t bound = (size_t{data[0]} << 8 | data[1]) * 4;
+    std::vector<uint8_t> out = kaleid::lzss_decode(data + 2, size - 2, bound);
+    if (out.size() > bound) std::abort();
+    std::vector<uint8_t> again = kaleid::lzss_encode(out.data(), out.size());
+    if (kaleid::lzss_decode(again.data(), again.size(), SIZE_MAX) != out) std::abort();
+    return 0;
+}
