@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/engine_state.h"
 #include "graphics/blend.h"
@@ -16,8 +17,13 @@ struct TableProduct {
     const BlendTable& table = blend_table();
     uint32_t operator()(uint32_t i, uint32_t j) const { return table.t[i][j]; }
 };
+// In 16 bits, which every product of two bytes fits, so that loops over
+// bytes vectorise in 16-bit lanes.
 struct ArithmeticProduct {
-    uint32_t operator()(uint32_t i, uint32_t j) const { return blend_divide(i * j); }
+    uint32_t operator()(uint32_t i, uint32_t j) const {
+        uint16_t x = static_cast<uint16_t>(i * j);
+        return static_cast<uint16_t>(x + 1 + (x >> 8)) >> 8;
+    }
 };
 
 // The rows a plain blit touches. Rows are stored bottom-up, so moving one row
@@ -44,41 +50,33 @@ inline uint8_t add_capped(uint32_t a, uint32_t b) {
     return static_cast<uint8_t>(std::min(a + b, 255u));
 }
 
+// Mode alpha, one row at a time: the per-pixel weight (the mask, or the
+// opacity it gives under a global alpha) is spread over the pixel's three
+// bytes first, so that the blend itself is one plain loop over bytes.
 template <class Product>
 void blit_alpha(const BlitArea& a, int32_t alpha, bool premultiplied, const Product& T) {
-    const int32_t w = a.w, mo = a.mask_offset;
-    if (alpha < 0 && !premultiplied) {
-        for_each_row(a, [&](const uint8_t* s, uint8_t* d) {
-            for (int32_t i = 0; i < w; ++i, s += 3, d += 3) {
-                uint32_t m = s[mo];
-                for (int c = 0; c < 3; ++c)
-                    d[c] = static_cast<uint8_t>(T(s[c], 255 - m) + T(d[c], m));
-            }
-        });
-    } else if (alpha < 0) {
-        for_each_row(a, [&](const uint8_t* s, uint8_t* d) {
-            for (int32_t i = 0; i < w; ++i, s += 3, d += 3) {
-                uint32_t m = s[mo];
-                for (int c = 0; c < 3; ++c) d[c] = add_capped(s[c], T(d[c], m));
-            }
-        });
-    } else if (!premultiplied) {
-        for_each_row(a, [&](const uint8_t* s, uint8_t* d) {
-            for (int32_t i = 0; i < w; ++i, s += 3, d += 3) {
-                uint32_t o = T(255 - s[mo], static_cast<uint32_t>(alpha));
-                for (int c = 0; c < 3; ++c)
-                    d[c] = static_cast<uint8_t>(T(s[c], o) + T(d[c], 255 - o));
-            }
-        });
-    } else {
-        for_each_row(a, [&](const uint8_t* s, uint8_t* d) {
-            for (int32_t i = 0; i < w; ++i, s += 3, d += 3) {
-                uint32_t m = s[mo];
-                for (int c = 0; c < 3; ++c)
-                    d[c] = add_capped(T(d[c], m), T(s[c], static_cast<uint32_t>(alpha)));
-            }
-        });
-    }
+    const int32_t n = a.w * 3, mo = a.mask_offset;
+    const uint32_t global = static_cast<uint32_t>(alpha);
+    std::vector<uint8_t> weights(static_cast<size_t>(n));
+    uint8_t* __restrict wt = weights.data();
+    for_each_row(a, [&](const uint8_t* __restrict s, uint8_t* __restrict d) {
+        for (int32_t k = 0; k < n; k += 3) {
+            uint32_t m = s[mo + k];
+            uint8_t w = static_cast<uint8_t>(alpha < 0 || premultiplied ? m : T(255 - m, global));
+            wt[k] = wt[k + 1] = wt[k + 2] = w;
+        }
+        if (alpha < 0 && !premultiplied) {
+            for (int32_t k = 0; k < n; ++k)
+                d[k] = static_cast<uint8_t>(T(s[k], 255 - wt[k]) + T(d[k], wt[k]));
+        } else if (alpha < 0) {
+            for (int32_t k = 0; k < n; ++k) d[k] = add_capped(s[k], T(d[k], wt[k]));
+        } else if (!premultiplied) {
+            for (int32_t k = 0; k < n; ++k)
+                d[k] = static_cast<uint8_t>(T(s[k], wt[k]) + T(d[k], 255 - wt[k]));
+        } else {
+            for (int32_t k = 0; k < n; ++k) d[k] = add_capped(T(d[k], wt[k]), T(s[k], global));
+        }
+    });
 }
 
 // Copy and the three key modes share their loops: a key of -1 skips nothing.
@@ -89,6 +87,12 @@ void blit_24(const BlitArea& a, int32_t alpha, int32_t key, const Product& T) {
     if (alpha < 0 && key < 0) {
         for_each_row(a, [&](const uint8_t* s, uint8_t* d) {
             std::memcpy(d, s, static_cast<size_t>(w) * 3);
+        });
+    } else if (key < 0) {
+        const uint32_t rest = 255 - static_cast<uint32_t>(alpha);
+        for_each_row(a, [&](const uint8_t* __restrict s, uint8_t* __restrict d) {
+            for (int32_t k = 0; k < w * 3; ++k)
+                d[k] = static_cast<uint8_t>(T(s[k], static_cast<uint32_t>(alpha)) + T(d[k], rest));
         });
     } else if (alpha < 0) {
         for_each_row(a, [&](const uint8_t* s, uint8_t* d) {
@@ -223,8 +227,9 @@ void blit_surface_sized(int32_t screen_width, int32_t screen_height, Surface& sr
 
 void blit_surface(const EngineState& state, Surface& src, Surface& dst, const ClipRect* clip,
                   int32_t x, int32_t y) {
+    // The division-free products equal the table's and vectorise (see the blit bench).
     blit_surface_sized(state.script.screen_width, state.script.screen_height, src, dst, clip, x, y,
-                       BlendMethod::Table);
+                       BlendMethod::Arithmetic);
 }
 
 namespace {

@@ -73,13 +73,12 @@ bool read_layout(const uint8_t* data, size_t size, BmpLayout& out) {
 
     uint64_t after_header = FileHeaderSize + header_size;
     if (out.compression == 3 && (b == 16 || b == 32)) {
-        // Bit fields: the three masks end the larger headers or follow the
-        // 40-byte one.
+        // Bit fields: the three masks follow the 40-byte header, inside the
+        // larger headers, past the end of the sizes in between.
         const uint8_t* m = info + InfoHeaderSize;
-        if (header_size == InfoHeaderSize) {
-            if (after_header + 12 > size) return false;
-            after_header += 12;
-        }
+        const uint64_t masks_end = FileHeaderSize + InfoHeaderSize + 12;
+        if (masks_end > size) return false;
+        after_header = std::max(after_header, masks_end);
         out.masks[0] = get32(m);
         out.masks[1] = get32(m + 4);
         out.masks[2] = get32(m + 8);

@@ -12,8 +12,8 @@
 namespace kaleid {
 namespace {
 
-using test::BmpFile;
 using test::bmp;
+using test::BmpFile;
 using test::write_bmp;
 
 constexpr int32_t W = 5, H = 3;  // odd width: every depth pads its rows
@@ -280,6 +280,18 @@ TEST(Bmp, MalformedFilesAreRefused) {
              f.pixels.clear();
              f.width = f.height = 0;
              std::string b = write_bmp(f);
+             b[18] = 4, b[22] = 4;
+             return b;
+         }()},
+        {"bit fields past a 44-byte header, cut off",
+         [&] {
+             BmpFile f = good;
+             f.bit_count = 32;
+             f.compression = 3;
+             f.header_size = 44;
+             f.pixels.clear();
+             f.width = f.height = 0;
+             std::string b = write_bmp(f).substr(0, 60);
              b[18] = 4, b[22] = 4;
              return b;
          }()},
