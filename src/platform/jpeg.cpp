@@ -35,7 +35,10 @@ std::optional<JpegSize> jpeg_size(const uint8_t* data, size_t size) {
 
 bool jpeg_decode(const uint8_t* data, size_t size, uint8_t* pixels, int32_t width, int32_t stride,
                  int32_t height) {
-    if (size == 0 || size > ULONG_MAX) return false;
+    // A stream whose header does not read is no picture, whatever the
+    // decoder reports about it.
+    std::optional<JpegSize> own = jpeg_size(data, size);
+    if (!own || own->width != width || own->height != height) return false;
     Handle d(tjInitDecompress());
     if (!d.h) return false;
     if (tjDecompress2(d.h, data, static_cast<unsigned long>(size), pixels, width, stride, height,
