@@ -8,36 +8,17 @@
 
 #include "engine/engine_state.h"
 #include "graphics/surface.h"
+#include "support/surfaces.h"
 
 namespace kaleid {
 namespace {
 
+using test::picture;
+using test::rgb_at;
+using test::solid;
+
 uint32_t T(uint32_t i, uint32_t j) {
     return i * j / 255;
-}
-
-// A 24-bit picture from 0xRRGGBB values, rows from the top.
-Surface picture(int32_t w, int32_t h, const std::vector<uint32_t>& rgb) {
-    Surface s;
-    create_surface(s, w, h);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-            uint32_t v = rgb[static_cast<size_t>(y * w + x)];
-            uint8_t* p = surface_pixel(s, x, y);
-            p[0] = v & 0xFF;
-            p[1] = (v >> 8) & 0xFF;
-            p[2] = (v >> 16) & 0xFF;
-        }
-    return s;
-}
-
-Surface solid(int32_t w, int32_t h, uint32_t rgb) {
-    return picture(w, h, std::vector<uint32_t>(static_cast<size_t>(w * h), rgb));
-}
-
-uint32_t rgb_at(const Surface& s, int32_t x, int32_t y) {
-    const uint8_t* p = surface_pixel(s, x, y);
-    return p[0] | p[1] << 8 | p[2] << 16;
 }
 
 // Applies a per-channel rule to two colours.

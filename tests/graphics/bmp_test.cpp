@@ -8,25 +8,20 @@
 
 #include "support/bmp_writer.h"
 #include "support/game_dir.h"
+#include "support/surfaces.h"
 
 namespace kaleid {
 namespace {
 
 using test::bmp;
 using test::BmpFile;
+using test::rgb_at;
 using test::write_bmp;
 
 constexpr int32_t W = 5, H = 3;  // odd width: every depth pads its rows
 
 bool load(Surface& s, const std::string& bytes) {
     return dib_from_bmp_memory(s, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-}
-
-// The colour a loaded picture shows at (x, y), through the palette if it has one.
-uint32_t colour_at(const Surface& s, int32_t x, int32_t y) {
-    const uint8_t* p = surface_pixel(s, x, y);
-    if (s.bit_count == 8) p = &s.palette[static_cast<size_t>(p[0]) * 4];
-    return p[0] | p[1] << 8 | p[2] << 16;
 }
 
 uint32_t scale5(uint32_t v) {
@@ -106,33 +101,19 @@ std::vector<DepthCase> depth_cases() {
                              return scale5(x * 7) << 16 | scale6(y * 30) << 8 | scale5(1);
                          }});
     }
-    {
+    // 24-bit pictures in every layout a header can describe.
+    const std::pair<const char*, std::function<void(BmpFile&)>> layouts[] = {
+        {"24-bit", [](BmpFile&) {}},
+        {"24-bit top-down", [](BmpFile& f) { f.height = -H; }},
+        {"24-bit, 124-byte header", [](BmpFile& f) { f.header_size = 124; }},
+        {"24-bit, pixels after a gap", [](BmpFile& f) { f.gap = 10; }},
+        {"24-bit, data offset inside the headers", [](BmpFile& f) { f.data_offset = 0; }},
+    };
+    for (const auto& [name, layout] : layouts) {
         BmpFile f = bmp(W, H, 24);
+        layout(f);
         f.pixels = values(rgb24);
-        cases.push_back({"24-bit", f, 24, rgb24});
-    }
-    {
-        BmpFile f = bmp(W, -H, 24);
-        f.pixels = values(rgb24);
-        cases.push_back({"24-bit top-down", f, 24, rgb24});
-    }
-    {
-        BmpFile f = bmp(W, H, 24);
-        f.header_size = 124;
-        f.pixels = values(rgb24);
-        cases.push_back({"24-bit, 124-byte header", f, 24, rgb24});
-    }
-    {
-        BmpFile f = bmp(W, H, 24);
-        f.gap = 10;
-        f.pixels = values(rgb24);
-        cases.push_back({"24-bit, pixels after a gap", f, 24, rgb24});
-    }
-    {
-        BmpFile f = bmp(W, H, 24);
-        f.data_offset = 0;
-        f.pixels = values(rgb24);
-        cases.push_back({"24-bit, data offset inside the headers", f, 24, rgb24});
+        cases.push_back({name, f, 24, rgb24});
     }
     {
         BmpFile f = bmp(W, H, 32);
@@ -163,8 +144,7 @@ TEST(Bmp, EveryDepthLoads) {
         EXPECT_EQ(s.palette_count, c.expected_bits == 8 ? 256 : 0) << c.name;
         for (int32_t y = 0; y < H; ++y)
             for (int32_t x = 0; x < W; ++x)
-                EXPECT_EQ(colour_at(s, x, y), c.expected(x, y))
-                    << c.name << " at " << x << "," << y;
+                EXPECT_EQ(rgb_at(s, x, y), c.expected(x, y)) << c.name << " at " << x << "," << y;
     }
 }
 
@@ -177,8 +157,8 @@ TEST(Bmp, PaletteIndicesSurviveAndMissingEntriesAreBlack) {
     ASSERT_TRUE(load(s, write_bmp(f)));
     EXPECT_EQ(surface_pixel(s, 1, 0)[0], 2);
     EXPECT_EQ(surface_pixel(s, 3, 0)[0], 7);
-    EXPECT_EQ(colour_at(s, 1, 0), 0x333333u);
-    EXPECT_EQ(colour_at(s, 3, 0), 0u);
+    EXPECT_EQ(rgb_at(s, 1, 0), 0x333333u);
+    EXPECT_EQ(rgb_at(s, 3, 0), 0u);
 }
 
 TEST(Bmp, RunLengthPixelsAreNotReadButThePictureLoads) {
@@ -200,11 +180,11 @@ TEST(Bmp, TruncatedPixelsReadWhatIsThere) {
     bytes.resize(54 + 8 + 3);  // the bottom row (8 bytes) and one pixel of the next
     Surface s;
     ASSERT_TRUE(load(s, bytes));
-    EXPECT_EQ(colour_at(s, 0, 2), 0x050505u);
-    EXPECT_EQ(colour_at(s, 1, 2), 0x060606u);
-    EXPECT_EQ(colour_at(s, 0, 1), 0x030303u);
-    EXPECT_EQ(colour_at(s, 1, 1), 0u);
-    EXPECT_EQ(colour_at(s, 0, 0), 0u);
+    EXPECT_EQ(rgb_at(s, 0, 2), 0x050505u);
+    EXPECT_EQ(rgb_at(s, 1, 2), 0x060606u);
+    EXPECT_EQ(rgb_at(s, 0, 1), 0x030303u);
+    EXPECT_EQ(rgb_at(s, 1, 1), 0u);
+    EXPECT_EQ(rgb_at(s, 0, 0), 0u);
 }
 
 TEST(Bmp, MalformedFilesAreRefused) {
@@ -312,7 +292,7 @@ TEST(Bmp, HugeColourTableOfATrueColourFileReadsNoPixels) {
     f.pixels = {0xFFFFFF, 0xFFFFFF};
     Surface s;
     ASSERT_TRUE(load(s, write_bmp(f)));
-    EXPECT_EQ(colour_at(s, 0, 0), 0u);
+    EXPECT_EQ(rgb_at(s, 0, 0), 0u);
 }
 
 TEST(Bmp, WritingRoundTripsAndKeepsTheHeaderTrue) {

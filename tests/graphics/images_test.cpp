@@ -14,6 +14,7 @@
 #include "platform/jpeg.h"
 #include "support/bmp_writer.h"
 #include "support/game_dir.h"
+#include "support/surfaces.h"
 
 namespace kaleid::test {
 namespace {
@@ -33,12 +34,6 @@ Caught catch_error(F f) {
         return {true, to_utf8(e.title), text.substr(0, text.find('\n'))};
     }
     return {};
-}
-
-uint32_t rgb_at(const Surface& s, int32_t x, int32_t y) {
-    const uint8_t* p = surface_pixel(s, x, y);
-    if (s.bit_count == 8) p = &s.palette[static_cast<size_t>(p[0]) * 4];
-    return p[0] | p[1] << 8 | p[2] << 16;
 }
 
 std::string solid_bmp(int32_t w, int32_t h, uint32_t rgb) {

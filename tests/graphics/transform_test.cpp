@@ -4,6 +4,7 @@
 
 #include "graphics/blit.h"
 #include "graphics/surface.h"
+#include "support/surfaces.h"
 
 namespace kaleid {
 namespace {
@@ -12,24 +13,13 @@ uint32_t T(uint32_t i, uint32_t j) {
     return i * j / 255;
 }
 
+using test::rgb_at;
+
+// Opaque: the transformed blit takes alpha as opacity.
 Surface picture(int32_t w, int32_t h, const std::vector<uint32_t>& rgb) {
-    Surface s;
-    create_surface(s, w, h);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-            uint32_t v = rgb[static_cast<size_t>(y * w + x)];
-            uint8_t* p = surface_pixel(s, x, y);
-            p[0] = v & 0xFF;
-            p[1] = (v >> 8) & 0xFF;
-            p[2] = (v >> 16) & 0xFF;
-        }
+    Surface s = test::picture(w, h, rgb);
     s.alpha = 255;
     return s;
-}
-
-uint32_t rgb_at(const Surface& s, int32_t x, int32_t y) {
-    const uint8_t* p = surface_pixel(s, x, y);
-    return p[0] | p[1] << 8 | p[2] << 16;
 }
 
 Surface blank(int32_t w, int32_t h) {
