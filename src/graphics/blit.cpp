@@ -179,6 +179,12 @@ void blit_area(Surface& src, const BlitArea& a, int32_t alpha, const Product& T)
 
 void blit_surface_sized(int32_t screen_width, int32_t screen_height, Surface& src, Surface& dst,
                         const ClipRect* clip, int32_t x, int32_t y, BlendMethod method) {
+    if (&src == &dst) {  // onto itself: read from a copy, the loops take the two apart
+        Surface copy = src;
+        blit_surface_sized(screen_width, screen_height, copy, dst, clip, x, y, method);
+        dst.cell = copy.cell;
+        return;
+    }
     if (!surface_has_image(src) || !surface_has_image(dst) || dst.bit_count != 24) return;
     if (src.bit_count != 24 && src.bit_count != 8) return;
     if (src.cells < 1) return;
@@ -245,6 +251,12 @@ struct Sample {
 
 void blit_surface_transformed(Surface& src, Surface& dst, int32_t cx, int32_t cy, int32_t scale_x,
                               int32_t scale_y, int32_t angle) {
+    if (&src == &dst) {
+        Surface copy = src;
+        blit_surface_transformed(copy, dst, cx, cy, scale_x, scale_y, angle);
+        dst.cell = copy.cell;
+        return;
+    }
     if (!surface_has_image(src) || !surface_has_image(dst) || dst.bit_count != 24) return;
     if (src.bit_count != 24 && src.bit_count != 8) return;
     if (src.cells < 1 || scale_x == 0 || scale_y == 0) return;

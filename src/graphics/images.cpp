@@ -69,6 +69,14 @@ bool decode_jpeg(const std::vector<uint8_t>& bytes, Surface& out) {
     return false;
 }
 
+// An SPB stream starts with its 16-bit width and height, most significant
+// byte first; a size past the engine's limits is refused before decoding.
+void decode_spb(const std::vector<uint8_t>& bytes, Surface& out) {
+    if (bytes.size() < 4) return;
+    int32_t width = bytes[0] << 8 | bytes[1], height = bytes[2] << 8 | bytes[3];
+    if (surface_size_allowed(width, height, 24)) spb_decode(bytes.data(), bytes.size(), out);
+}
+
 bool starts_as_bmp(const std::vector<uint8_t>& bytes) {
     return bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
 }
@@ -83,12 +91,12 @@ void decode_picture(EngineState& state, Surface& s, const std::string& name,
         if (!decode_jpeg(bytes, picture))
             report_error(state, "エラー", msg("JPEGがロード出来ません。OLEが使えません"));
     } else if (extension == "spb") {
-        spb_decode(bytes.data(), bytes.size(), picture);
+        decode_spb(bytes, picture);
     } else if (extension == "bmp") {
         // Archives keep their BMP entries SPB-compressed; such an entry comes
         // as the SPB stream itself.
         if (!loose_file && !starts_as_bmp(bytes))
-            spb_decode(bytes.data(), bytes.size(), picture);
+            decode_spb(bytes, picture);
         else
             dib_from_bmp_memory(picture, bytes.data(), bytes.size());
     } else {

@@ -16,7 +16,7 @@ bool sprite_defined(const SpriteSlot& slot) {
 }
 
 void mark_sprite(EngineState& state, const SpriteSlot& slot) {
-    if (slot.tag[0] == '*') {
+    if (!slot.tag.empty() && slot.tag[0] == '*') {
         mark_dirty(state, 0, 0, state.script.screen_width, state.script.screen_height);
         return;
     }

@@ -287,6 +287,14 @@ TEST(Blit, NothingToDrawDrawsNothing) {
     EXPECT_EQ(rgb_at(dst, 1, 1), 0x123456u);
 }
 
+TEST(Blit, OntoItselfReadsTheOriginalPixels) {
+    Surface s = picture(3, 1, {1, 2, 3});
+    blit(s, s, 1, 0);
+    EXPECT_EQ(rgb_at(s, 0, 0), 1u);
+    EXPECT_EQ(rgb_at(s, 1, 0), 1u);
+    EXPECT_EQ(rgb_at(s, 2, 0), 2u);
+}
+
 TEST(Blit, TableAndArithmeticBlendsAgree) {
     std::mt19937 random(7);
     auto noise = [&](int32_t w, int32_t h) {
