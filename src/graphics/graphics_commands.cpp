@@ -1,7 +1,46 @@
+// Commands of the surfaces and the image loader.
 #include "engine/commands.h"
+#include "engine/engine_state.h"
+#include "engine/readers.h"
+#include "graphics/images.h"
+#include "graphics/screen.h"
+#include "graphics/sprites.h"
+#include "platform/platform.h"
 
 namespace kaleid {
+namespace {
 
-void bind_graphics_commands(CommandTable& /*table*/) {}
+void cmd_cell(EngineState& state) {
+    int32_t number = read_number(state);
+    expect_comma(state);
+    int32_t cell = read_number(state);
+    SpriteSlot& slot = sprite_slot(state, number);
+    // Stored as given: the blits bring it into the picture's cells.
+    slot.surface.cell = cell;
+    slot.surface.anim_start = state.backend->now_ms();
+    if (sprite_defined(slot) && slot.visible) mark_sprite(state, slot);
+}
+
+void cmd_jpegmode(EngineState& state) {
+    state.images.jpeg_mode = true;
+}
+
+void cmd_transmode(EngineState& state) {
+    std::string word = read_token(state);
+    if (word == "leftup")
+        state.images.default_mode = TransparencyMode::LeftUp;
+    else if (word == "copy")
+        state.images.default_mode = TransparencyMode::Copy;
+    else if (word == "alpha")
+        state.images.default_mode = TransparencyMode::Alpha;
+}
+
+}  // namespace
+
+void bind_graphics_commands(CommandTable& table) {
+    bind_command(table, "cell", cmd_cell);
+    bind_command(table, "jpegmode", cmd_jpegmode);
+    bind_command(table, "transmode", cmd_transmode);
+}
 
 }  // namespace kaleid

@@ -1,5 +1,7 @@
 #include "graphics/screen.h"
 
+#include <algorithm>
+
 #include "engine/engine_state.h"
 
 namespace kaleid {
@@ -21,6 +23,28 @@ void present_window(EngineState& state, const PixelRect& rect) {
     state.backend->present(surface_view(state.screen.window_buffer), rect);
 }
 
-const Surface& window_picture(const EngineState& state) { return state.screen.window_buffer; }
+const Surface& window_picture(const EngineState& state) {
+    return state.screen.window_buffer;
+}
+
+bool dirty_empty(const DirtyRect& r) {
+    return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0;
+}
+
+void mark_dirty(EngineState& state, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    DirtyRect& d = state.screen.dirty;
+    if (dirty_empty(d)) {
+        d = {left, top, right, bottom};
+    } else {
+        d.left = std::min(d.left, left);
+        d.top = std::min(d.top, top);
+        d.right = std::max(d.right, right);
+        d.bottom = std::max(d.bottom, bottom);
+    }
+    d.left = std::max(d.left, 0);
+    d.top = std::max(d.top, 0);
+    d.right = std::min(d.right, state.script.screen_width - 1);
+    d.bottom = std::min(d.bottom, state.script.screen_height - 1);
+}
 
 }  // namespace kaleid

@@ -1,11 +1,18 @@
-// The screen-sized surfaces and the window buffer, the pixels the window shows.
+// The screen: the screen-sized surfaces, the window buffer (the pixels the
+// window shows), the sprite layers and the area waiting to be recomposed.
 #pragma once
 
+#include "graphics/sprites.h"
 #include "graphics/surface.h"
 
 namespace kaleid {
 
 struct EngineState;
+
+// Inclusive; all four 0 means empty.
+struct DirtyRect {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
 
 struct ScreenState {
     Surface display;     // DisplaySurface
@@ -13,6 +20,8 @@ struct ScreenState {
     Surface background;  // BackgroundSurface
     Surface work;        // WorkSurface
     Surface window_buffer;
+    SpriteTable sprites;
+    DirtyRect dirty;
 };
 
 void create_screen_surfaces(EngineState& state, int32_t width, int32_t height);
@@ -21,5 +30,9 @@ void clear_screen_black(EngineState& state);
 // Sends the window buffer's rectangle to the window.
 void present_window(EngineState& state, const PixelRect& rect);
 const Surface& window_picture(const EngineState& state);
+
+// Unions the rectangle into the dirty area, kept within the screen.
+void mark_dirty(EngineState& state, int32_t left, int32_t top, int32_t right, int32_t bottom);
+bool dirty_empty(const DirtyRect& rect);
 
 }  // namespace kaleid

@@ -5,6 +5,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/script.h"
+#include "graphics/bmp.h"
 #include "graphics/screen.h"
 #include "platform/files.h"
 #include "platform/text_codec.h"

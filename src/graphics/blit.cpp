@@ -1,0 +1,350 @@
+#include "graphics/blit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/engine_state.h"
+#include "graphics/blend.h"
+
+namespace kaleid {
+
+namespace {
+
+// The product of two bytes divided by 255, both ways.
+struct TableProduct {
+    const BlendTable& table = blend_table();
+    uint32_t operator()(uint32_t i, uint32_t j) const { return table.t[i][j]; }
+};
+// In 16 bits, which every product of two bytes fits, so that loops over
+// bytes vectorise in 16-bit lanes.
+struct ArithmeticProduct {
+    uint32_t operator()(uint32_t i, uint32_t j) const {
+        uint16_t x = static_cast<uint16_t>(i * j);
+        return static_cast<uint16_t>(x + 1 + (x >> 8)) >> 8;
+    }
+};
+
+// The rows a plain blit touches. Rows are stored bottom-up, so moving one row
+// down the picture moves one stride back in memory.
+struct BlitArea {
+    const uint8_t* src = nullptr;  // first drawn source pixel of the top drawn row
+    uint8_t* dst = nullptr;
+    int32_t src_stride = 0;
+    int32_t dst_stride = 0;
+    int32_t w = 0, h = 0;
+    int32_t mask_offset = 0;  // bytes from a colour pixel to its mask pixel
+};
+
+// Runs op(source row, destination row) over every drawn row; each mode's
+// pixel loop lives in its op, so the compiler keeps one tight loop per case.
+template <class RowOp>
+void for_each_row(const BlitArea& a, RowOp op) {
+    for (int32_t r = 0; r < a.h; ++r)
+        op(a.src - static_cast<ptrdiff_t>(r) * a.src_stride,
+           a.dst - static_cast<ptrdiff_t>(r) * a.dst_stride);
+}
+
+inline uint8_t add_capped(uint32_t a, uint32_t b) {
+    return static_cast<uint8_t>(std::min(a + b, 255u));
+}
+
+// Mode alpha, one row at a time: the per-pixel weight (the mask, or the
+// opacity it gives under a global alpha) is spread over the pixel's three
+// bytes first, so that the blend itself is one plain loop over bytes.
+template <class Product>
+void blit_alpha(const BlitArea& a, int32_t alpha, bool premultiplied, const Product& T) {
+    const int32_t n = a.w * 3, mo = a.mask_offset;
+    const uint32_t global = static_cast<uint32_t>(alpha);
+    std::vector<uint8_t> weights(static_cast<size_t>(n));
+    uint8_t* __restrict wt = weights.data();
+    for_each_row(a, [&](const uint8_t* __restrict s, uint8_t* __restrict d) {
+        for (int32_t k = 0; k < n; k += 3) {
+            uint32_t m = s[mo + k];
+            uint8_t w = static_cast<uint8_t>(alpha < 0 || premultiplied ? m : T(255 - m, global));
+            wt[k] = wt[k + 1] = wt[k + 2] = w;
+        }
+        if (alpha < 0 && !premultiplied) {
+            for (int32_t k = 0; k < n; ++k)
+                d[k] = static_cast<uint8_t>(T(s[k], 255 - wt[k]) + T(d[k], wt[k]));
+        } else if (alpha < 0) {
+            for (int32_t k = 0; k < n; ++k) d[k] = add_capped(s[k], T(d[k], wt[k]));
+        } else if (!premultiplied) {
+            for (int32_t k = 0; k < n; ++k)
+                d[k] = static_cast<uint8_t>(T(s[k], wt[k]) + T(d[k], 255 - wt[k]));
+        } else {
+            for (int32_t k = 0; k < n; ++k) d[k] = add_capped(T(d[k], wt[k]), T(s[k], global));
+        }
+    });
+}
+
+// Copy and the three key modes share their loops: a key of -1 skips nothing.
+template <class Product>
+void blit_24(const BlitArea& a, int32_t alpha, int32_t key, const Product& T) {
+    const int32_t w = a.w;
+    auto is_key = [key](const uint8_t* s) { return (s[0] | s[1] << 8 | s[2] << 16) == key; };
+    if (alpha < 0 && key < 0) {
+        for_each_row(a, [&](const uint8_t* s, uint8_t* d) {
+            std::memcpy(d, s, static_cast<size_t>(w) * 3);
+        });
+    } else if (key < 0) {
+        const uint32_t rest = 255 - static_cast<uint32_t>(alpha);
+        for_each_row(a, [&](const uint8_t* __restrict s, uint8_t* __restrict d) {
+            for (int32_t k = 0; k < w * 3; ++k)
+                d[k] = static_cast<uint8_t>(T(s[k], static_cast<uint32_t>(alpha)) + T(d[k], rest));
+        });
+    } else if (alpha < 0) {
+        for_each_row(a, [&](const uint8_t* s, uint8_t* d) {
+            for (int32_t i = 0; i < w; ++i, s += 3, d += 3)
+                if (!is_key(s)) {
+                    d[0] = s[0];
+                    d[1] = s[1];
+                    d[2] = s[2];
+                }
+        });
+    } else {
+        const uint32_t rest = 255 - static_cast<uint32_t>(alpha);
+        for_each_row(a, [&](const uint8_t* s, uint8_t* d) {
+            for (int32_t i = 0; i < w; ++i, s += 3, d += 3)
+                if (!is_key(s))
+                    for (int c = 0; c < 3; ++c)
+                        d[c] = static_cast<uint8_t>(T(s[c], static_cast<uint32_t>(alpha)) +
+                                                    T(d[c], rest));
+        });
+    }
+}
+
+template <class Product>
+void blit_8(const BlitArea& a, const uint8_t* palette, int32_t alpha, int32_t key,
+            const Product& T) {
+    const int32_t w = a.w;
+    if (alpha < 0) {
+        for_each_row(a, [&](const uint8_t* s, uint8_t* d) {
+            for (int32_t i = 0; i < w; ++i, d += 3)
+                if (s[i] != key) std::memcpy(d, palette + s[i] * 4, 3);
+        });
+    } else {
+        const uint32_t rest = 255 - static_cast<uint32_t>(alpha);
+        for_each_row(a, [&](const uint8_t* s, uint8_t* d) {
+            for (int32_t i = 0; i < w; ++i, d += 3) {
+                if (s[i] == key) continue;
+                const uint8_t* colour = palette + s[i] * 4;
+                for (int c = 0; c < 3; ++c)
+                    d[c] = static_cast<uint8_t>(T(colour[c], static_cast<uint32_t>(alpha)) +
+                                                T(d[c], rest));
+            }
+        });
+    }
+}
+
+// The colour (24-bit, as 0xRRGGBB) or index (8-bit) that a key mode skips;
+// -1 for copy. The corners are those of the whole picture.
+int32_t plain_blit_key(const Surface& src) {
+    const bool indexed = src.bit_count == 8;
+    auto key_at = [&](int32_t x) {
+        const uint8_t* p = surface_pixel(src, x, 0);
+        return indexed ? int32_t{p[0]} : int32_t{p[0] | p[1] << 8 | p[2] << 16};
+    };
+    switch (src.mode) {
+        case TransparencyMode::LeftUp:
+            return key_at(0);
+        case TransparencyMode::RightUp:
+            return key_at(src.width - 1);
+        case TransparencyMode::ColorKey:
+            if (indexed) return src.key_index;
+            return (src.key_blue & 0xFF) | (src.key_green & 0xFF) << 8 | (src.key_red & 0xFF) << 16;
+        default:
+            return -1;
+    }
+}
+
+template <class Product>
+void blit_area(Surface& src, const BlitArea& a, int32_t alpha, const Product& T) {
+    if (src.mode == TransparencyMode::Alpha) {
+        if (src.bit_count == 24) blit_alpha(a, alpha, src.premultiplied, T);
+        return;
+    }
+    if (src.mode != TransparencyMode::Copy && src.mode != TransparencyMode::LeftUp &&
+        src.mode != TransparencyMode::RightUp && src.mode != TransparencyMode::ColorKey)
+        return;
+    int32_t key = plain_blit_key(src);
+    if (src.bit_count == 24)
+        blit_24(a, alpha, key, T);
+    else
+        blit_8(a, src.palette.data(), alpha, key, T);
+}
+
+}  // namespace
+
+void blit_surface_sized(int32_t screen_width, int32_t screen_height, Surface& src, Surface& dst,
+                        const ClipRect* clip, int32_t x, int32_t y, BlendMethod method) {
+    if (&src == &dst) {  // onto itself: read from a copy, the loops take the two apart
+        Surface copy = src;
+        blit_surface_sized(screen_width, screen_height, copy, dst, clip, x, y, method);
+        dst.cell = copy.cell;
+        return;
+    }
+    if (!surface_has_image(src) || !surface_has_image(dst) || dst.bit_count != 24) return;
+    if (src.bit_count != 24 && src.bit_count != 8) return;
+    if (src.cells < 1) return;
+    ClipRect c = clip ? *clip : ClipRect{0, 0, dst.width - 1, dst.height - 1};
+    // Within the screen, and within the destination too: a clip that reaches
+    // past a smaller destination must not write outside it.
+    c.left = std::max(c.left, 0);
+    c.top = std::max(c.top, 0);
+    c.right = std::min({c.right, screen_width - 1, dst.width - 1});
+    c.bottom = std::min({c.bottom, screen_height - 1, dst.height - 1});
+
+    const int32_t cell = current_cell(src);
+    int64_t w = cell_width(src), h = src.height;
+    int64_t sx = int64_t{cell} * (src.width / src.cells), skip_rows = 0;
+    int64_t dx = x, dy = y;
+    if (dx < c.left) {
+        sx += c.left - dx;
+        w -= c.left - dx;
+        dx = c.left;
+    }
+    if (dy < c.top) {
+        skip_rows = c.top - dy;
+        h -= c.top - dy;
+        dy = c.top;
+    }
+    if (dx + w - 1 > c.right) w = c.right - dx + 1;
+    if (dy + h - 1 > c.bottom) h = c.bottom - dy + 1;
+    if (w <= 0 || h <= 0) return;
+
+    const int32_t src_bytes = src.bit_count / 8;
+    BlitArea a;
+    a.src = surface_pixel(src, static_cast<int32_t>(sx), static_cast<int32_t>(skip_rows));
+    a.dst = surface_pixel(dst, static_cast<int32_t>(dx), static_cast<int32_t>(dy));
+    a.src_stride = src.stride;
+    a.dst_stride = dst.stride;
+    a.w = static_cast<int32_t>(w);
+    a.h = static_cast<int32_t>(h);
+    a.mask_offset = cell_width(src) * src_bytes;
+    // -1 is "no global alpha"; anything else outside 0–255 is brought into it.
+    const int32_t alpha = src.alpha == -1 ? -1 : std::clamp(src.alpha, 0, 255);
+    if (method == BlendMethod::Table)
+        blit_area(src, a, alpha, TableProduct{});
+    else
+        blit_area(src, a, alpha, ArithmeticProduct{});
+}
+
+void blit_surface(const EngineState& state, Surface& src, Surface& dst, const ClipRect* clip,
+                  int32_t x, int32_t y) {
+    // The division-free products equal the table's and vectorise (see the blit bench).
+    blit_surface_sized(state.script.screen_width, state.script.screen_height, src, dst, clip, x, y,
+                       BlendMethod::Arithmetic);
+}
+
+namespace {
+
+// The colour a transformed blit writes for one source pixel, or none for a
+// key pixel.
+struct Sample {
+    bool skip = false;
+    uint8_t bgr[3] = {0, 0, 0};
+};
+
+}  // namespace
+
+void blit_surface_transformed(Surface& src, Surface& dst, int32_t cx, int32_t cy, int32_t scale_x,
+                              int32_t scale_y, int32_t angle) {
+    if (&src == &dst) {
+        Surface copy = src;
+        blit_surface_transformed(copy, dst, cx, cy, scale_x, scale_y, angle);
+        dst.cell = copy.cell;
+        return;
+    }
+    if (!surface_has_image(src) || !surface_has_image(dst) || dst.bit_count != 24) return;
+    if (src.bit_count != 24 && src.bit_count != 8) return;
+    if (src.cells < 1 || scale_x == 0 || scale_y == 0) return;
+    const bool indexed = src.bit_count == 8;
+    if (indexed && src.mode == TransparencyMode::Alpha) return;
+    const BlendTable& T = blend_table();
+
+    const int32_t cell = current_cell(src);
+    const int64_t w = cell_width(src), h = src.height;
+    if (w <= 0) return;
+    const int32_t cell_x = cell * (src.width / src.cells);
+    const uint32_t alpha = static_cast<uint32_t>(std::clamp(src.alpha, 0, 255));
+
+    const double theta = -(angle % 360) * 0.017453292519943278;
+    const double cos_t = std::cos(theta), sin_t = std::sin(theta);
+    const double m11 = scale_x == 100 ? cos_t : cos_t * 100 / scale_x;
+    const double m12 = scale_x == 100 ? sin_t : sin_t * 100 / scale_x;
+    const double m21 = scale_y == 100 ? -sin_t : -sin_t * 100 / scale_y;
+    const double m22 = scale_y == 100 ? cos_t : cos_t * 100 / scale_y;
+    // Steps and positions in 64 bits: extreme scales must not overflow them.
+    const int64_t du_x = static_cast<int64_t>(m11 * 65536),
+                  du_y = static_cast<int64_t>(m12 * 65536);
+    const int64_t dv_x = static_cast<int64_t>(m21 * 65536),
+                  dv_y = static_cast<int64_t>(m22 * 65536);
+
+    const double hs = static_cast<double>(h * scale_y) * 0.01,
+                 ws = static_cast<double>(w * scale_x) * 0.01;
+    const int64_t radius = static_cast<int64_t>(std::sqrt(hs * hs + ws * ws) * 0.5);
+    const int64_t x0 = std::max<int64_t>(0, cx - radius), y0 = std::max<int64_t>(0, cy - radius);
+    const int64_t x1 = std::min<int64_t>(cx + radius, cell_width(dst)),
+                  y1 = std::min<int64_t>(cy + radius, dst.height);
+    if (x0 >= x1 || y0 >= y1) return;
+
+    int64_t u_row = static_cast<int64_t>((w / 2 + (x0 - cx) * m11 + (y0 - cy) * m12) * 65536);
+    int64_t v_row = static_cast<int64_t>((h / 2 + (x0 - cx) * m21 + (y0 - cy) * m22) * 65536);
+    const int64_t u_end = w << 16, v_end = h << 16;
+
+    int32_t key = -1;
+    if (src.mode == TransparencyMode::LeftUp || src.mode == TransparencyMode::RightUp) {
+        const uint8_t* p = surface_pixel(
+            src,
+            src.mode == TransparencyMode::LeftUp ? cell_x : cell_x + static_cast<int32_t>(w) - 1,
+            0);
+        key = indexed ? p[0] : (p[0] | p[1] << 8 | p[2] << 16);
+    } else if (src.mode == TransparencyMode::ColorKey) {
+        key = indexed ? src.key_index
+                      : ((src.key_blue & 0xFF) | (src.key_green & 0xFF) << 8 |
+                         (src.key_red & 0xFF) << 16);
+    } else if (src.mode != TransparencyMode::Copy && src.mode != TransparencyMode::Alpha) {
+        return;
+    }
+
+    // The last source pixel sampled and what it gave; a neighbour that samples
+    // it again gets the same colour (in mode alpha, the one blended against the
+    // pixel where it was first computed).
+    int64_t last_u = -1, last_v = -1;
+    Sample last;
+    for (int64_t y = y0; y < y1; ++y, u_row += du_y, v_row += dv_y) {
+        int64_t u = u_row, v = v_row;
+        uint8_t* d = surface_pixel(dst, static_cast<int32_t>(x0), static_cast<int32_t>(y));
+        for (int64_t x = x0; x < x1; ++x, u += du_x, v += dv_x, d += 3) {
+            if (u < 0 || u >= u_end || v < 0 || v >= v_end) continue;
+            const int64_t su = u >> 16, sv = v >> 16;
+            if (su != last_u || sv != last_v) {
+                last_u = su;
+                last_v = sv;
+                const uint8_t* s =
+                    surface_pixel(src, cell_x + static_cast<int32_t>(su), static_cast<int32_t>(sv));
+                if (src.mode == TransparencyMode::Alpha) {
+                    uint32_t o = T.t[255 - s[w * 3]][alpha];
+                    for (int c = 0; c < 3; ++c)
+                        last.bgr[c] = static_cast<uint8_t>(T.t[o][s[c]] + T.t[255 - o][d[c]]);
+                    last.skip = false;
+                } else {
+                    int32_t value = indexed ? s[0] : (s[0] | s[1] << 8 | s[2] << 16);
+                    last.skip = value == key;
+                    const uint8_t* colour =
+                        indexed ? &src.palette[static_cast<size_t>(s[0]) * 4] : s;
+                    for (int c = 0; c < 3; ++c) last.bgr[c] = T.t[alpha][colour[c]];
+                }
+            }
+            if (!last.skip) {
+                d[0] = last.bgr[0];
+                d[1] = last.bgr[1];
+                d[2] = last.bgr[2];
+            }
+        }
+    }
+}
+
+}  // namespace kaleid
