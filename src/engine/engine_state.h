@@ -17,7 +17,9 @@
 #include "engine/script.h"
 #include "engine/trace.h"
 #include "engine/variables.h"
+#include "graphics/effects.h"
 #include "graphics/images.h"
+#include "graphics/scene.h"
 #include "graphics/screen.h"
 #include "interaction/input.h"
 #include "interaction/traps.h"
@@ -25,6 +27,7 @@
 #include "save/save_slots.h"
 #include "shell/app.h"
 #include "sound/sound_state.h"
+#include "text/click_wait.h"
 #include "text/modes.h"
 #include "text/text_output.h"
 #include "text/text_window.h"
@@ -60,11 +63,14 @@ struct EngineState {
     // graphics
     ScreenState screen;
     ImageLoadState images;
+    SceneState scene;
+    EffectState effects;
 
     // text
     TextWindow text_window;
     TextOutputState text_output;
     ModeState modes;
+    ClickWaitState click_wait;
 
     // interaction
     InputState input;
