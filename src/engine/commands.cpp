@@ -12,6 +12,7 @@
 #include "engine/trace.h"
 #include "shell/lifecycle.h"
 #include "sound/voices.h"
+#include "text/click_wait.h"
 
 namespace kaleid {
 namespace {
@@ -415,6 +416,7 @@ CommandTable build_table() {
     bind_archive_commands(table);
     bind_graphics_commands(table);
     bind_text_commands(table);
+    bind_click_wait_commands(table);
     bind_interaction_commands(table);
     bind_sound_commands(table);
     bind_save_commands(table);

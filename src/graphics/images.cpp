@@ -250,4 +250,16 @@ void load_image(EngineState& state, Surface& s, std::string_view tag) {
     if (!surface_has_image(s)) report_error(state, "ロードエラー(JPEGMODE)", msg("%s", {retry}));
 }
 
+void load_system_image(EngineState& state, Surface& surface, std::string_view tag) {
+    bool was = state.images.system_image_load;
+    state.images.system_image_load = true;
+    try {
+        load_image(state, surface, tag);
+    } catch (...) {
+        state.images.system_image_load = was;
+        throw;
+    }
+    state.images.system_image_load = was;
+}
+
 }  // namespace kaleid

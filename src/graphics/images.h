@@ -29,6 +29,9 @@ struct ImageLoadState {
 // as ".jpg" under jpegmode. Reloading the tag the Surface already holds only
 // resets its cell. Errors end the run through report_error.
 void load_image(EngineState& state, Surface& surface, std::string_view tag);
+// The engine's own pictures (cursors, arrows): a missing one becomes a small
+// black picture instead of an error.
+void load_system_image(EngineState& state, Surface& surface, std::string_view tag);
 // One attempt, without the jpegmode retry.
 void load_image_tag(EngineState& state, Surface& surface, std::string_view tag);
 

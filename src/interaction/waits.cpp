@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "shell/lifecycle.h"
 #include "shell/window_timer.h"
+#include "text/click_wait.h"
 #include "text/modes.h"
 #include "sound/sounds.h"
 
@@ -18,7 +19,25 @@ void window_procedure(EngineState& state, const Message& message) {
         case MessageKind::Timer:
             if (window_timer_running(state)) sound_housekeeping(state);
             return;
+        case MessageKind::Command:
+            record_input_message(state, message);
+            run_menu_command(state, message.param);
+            return;
+        case MessageKind::Char:
+            record_input_message(state, message);
+            if (message.param == 'n') post_message(state.backend->queue(), {MessageKind::Command, 0, 0, MenuSkip});
+            return;
         default: record_input_message(state, message);
+    }
+}
+
+void run_menu_command(EngineState& state, int32_t command) {
+    switch (command) {
+        case MenuSkip: request_skip_mode(state); break;
+        case MenuPageDisplayOn: set_page_display(state, true); break;
+        case MenuPageDisplayOff: set_page_display(state, false); break;
+        case MenuAutoMode: set_auto_mode(state, true); break;
+        default: break;
     }
 }
 

@@ -5,6 +5,20 @@
 
 namespace kaleid {
 
+bool read_flags_present(const EngineState& state) { return state.read_flags.present; }
+
+bool position_was_read(const EngineState& state, int32_t position) {
+    const ReadFlagState& flags = state.read_flags;
+    size_t byte = static_cast<size_t>(position) / 8;
+    if (!flags.present || position < 0 || byte >= flags.bits.size()) return false;
+    return (flags.bits[byte] >> (position % 8)) & 1;
+}
+
+void create_read_flags(EngineState& state) {
+    state.read_flags.present = true;
+    state.read_flags.bits.assign(static_cast<size_t>(state.script.length) / 8, 0);
+}
+
 void update_read_flags(EngineState& state) {
     ReadFlagState& flags = state.read_flags;
     if (!flags.present) return;

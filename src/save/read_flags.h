@@ -13,6 +13,11 @@ struct ReadFlagState {
     std::vector<uint8_t> bits;  // ScriptLength / 8 bytes
 };
 
+bool read_flags_present(const EngineState& state);
+// Whether the interpreter has passed this script position (false beyond the bitmap).
+bool position_was_read(const EngineState& state, int32_t position);
+// `kidokuskip`: one bit per script byte, all unread.
+void create_read_flags(EngineState& state);
 // Marks ScriptPos as read; with kidoku mode on, unread text ends skip mode.
 void update_read_flags(EngineState& state);
 

@@ -28,6 +28,7 @@
 #include "shell/state_dump.h"
 #include "shell/window_timer.h"
 #include "sound/sounds.h"
+#include "text/click_wait.h"
 #include "text/modes.h"
 #include "text/text_window.h"
 
@@ -113,6 +114,7 @@ void reset_game(EngineState& state) {
     state.interpreter.reset_pending = false;
     state.interpreter.menu_reset_request = false;
     reset_text_window(state);
+    reset_click_waits(state);
     reset_traps(state);
     clear_clicks(state);
     reset_save_state(state);
@@ -126,6 +128,8 @@ void reset_game(EngineState& state) {
 void request_close(EngineState& state) {
     if (state.backend->confirm_close("終了確認", "終了しますか？")) {
         state.interpreter.closing = true;
+        set_skip_mode(state, false);
+        set_auto_mode(state, false);
         throw StopRequest{StopReason::Closed};
     }
 }

@@ -15,6 +15,7 @@ struct TextOutputState {
     std::string pretext_label;
     bool fullwidth_brackets = false;
     bool text_subroutine_on = false;
+    int32_t text_subroutine_kind = 0;  // 1: the last text subroutine came from a page wait
     bool linepage_on = false;
     bool linepage2_on = false;
     int32_t page_margin_lines = 0;

@@ -16,6 +16,7 @@ struct TextWindow {
     int32_t font_height = 26;
     int32_t pitch_x = 26;
     int32_t pitch_y = 28;
+    int32_t text_speed = 20;  // ms per character; -1: the player's speed level
     int32_t column = 0;
     int32_t line = 0;
     bool vertical = false;

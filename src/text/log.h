@@ -1,0 +1,13 @@
+// The page log that the lookback pages through.
+#pragma once
+
+#include <cstdint>
+
+namespace kaleid {
+
+struct EngineState;
+
+// Pages committed to the log so far.
+int32_t log_page_count(const EngineState& state);
+
+}  // namespace kaleid
