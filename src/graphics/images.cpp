@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "archive/archive.h"
 #include "archive/resources.h"
 #include "archive/spb.h"
 #include "engine/engine_state.h"
@@ -107,20 +108,54 @@ void decode_picture(EngineState& state, Surface& s, const std::string& name,
         take_bitmap(s, picture);
 }
 
-// Finds the file (loose, or through the resources) and decodes it. False
-// when a missing file ends the load quietly.
+void make_black_placeholder(Surface& s) {
+    Surface black;
+    dib_create(black, 2, 2, 24);
+    take_bitmap(s, black);
+}
+
+std::string last_three_lower(std::string_view name) {
+    std::string tail(name.substr(name.size() >= 3 ? name.size() - 3 : 0));
+    for (char& c : tail)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return tail;
+}
+
+// Pictures named .jpg or .bmp are looked for in the archive directory itself
+// while the archives are on; a BMP entry must be compressed there.
+bool find_in_archives(EngineState& state, Surface& s, const std::string& name, const std::string& tail) {
+    std::optional<ArchiveEntry> entry = find_archive_entry(state, name);
+    if (!entry) {
+        if (state.images.jpeg_mode || load_errors_suppressed(state)) return true;
+        if (state.images.system_image_load) {
+            make_black_placeholder(s);
+            return true;
+        }
+        report_error(state, "エラー", msg("KLAアーカイブからファイル%sがみつかりません", {name}));
+    }
+    if (tail == "bmp" && entry->method == MethodStored)
+        report_error(state, "エラー", msg("BMPが圧縮されていません"));
+    if (std::optional<std::vector<uint8_t>> bytes = decode_entry(*entry))
+        decode_picture(state, s, name, *bytes, true);
+    return true;
+}
+
+// Finds the file (loose, in the archives, or through the resource fetch) and
+// decodes it. False when a missing file ends the load quietly.
 bool find_and_decode(EngineState& state, Surface& s, const std::string& name) {
-    bool loose_file = file_exists(name);
-    std::optional<std::vector<uint8_t>> bytes =
-        loose_file ? read_whole_file(name) : read_resource(state, name);
-    if (bytes) {
-        decode_picture(state, s, name, *bytes, loose_file);
+    if (file_exists(name)) {
+        if (std::optional<std::vector<uint8_t>> bytes = read_whole_file(name))
+            decode_picture(state, s, name, *bytes, true);
+        return true;
+    }
+    std::string tail = last_three_lower(name);
+    if (archives_enabled(state) && (tail == "jpg" || tail == "bmp")) return find_in_archives(state, s, name, tail);
+    if (std::optional<std::vector<uint8_t>> bytes = read_resource(state, name)) {
+        decode_picture(state, s, name, *bytes, false);
         return true;
     }
     if (state.images.system_image_load) {
-        Surface black;
-        dib_create(black, 2, 2, 24);
-        take_bitmap(s, black);
+        make_black_placeholder(s);
         return true;
     }
     if (state.images.jpeg_mode || load_errors_suppressed(state)) return false;
