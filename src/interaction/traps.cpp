@@ -143,6 +143,8 @@ void cmd_timertrap(EngineState& state) {
     if (!control_trap(state, t.label, t.state))
         report_error(state, "エラー",
                      msg("timertrap命令の第一パラメータは、offもしくは*ラベル名もしくはstopもしくはresumeです。"));
+    // A timer trap that is off must not keep holding the click trap back.
+    if (t.label.empty()) t.on = false;
 }
 
 }  // namespace

@@ -14,9 +14,11 @@ bool position_was_read(const EngineState& state, int32_t position) {
     return (flags.bits[byte] >> (position % 8)) & 1;
 }
 
+// One bit for every script byte: the last few bytes get theirs too, although
+// the stored file keeps length / 8 bytes.
 void create_read_flags(EngineState& state) {
     state.read_flags.present = true;
-    state.read_flags.bits.assign(static_cast<size_t>(state.script.length) / 8, 0);
+    state.read_flags.bits.assign((static_cast<size_t>(state.script.length) + 7) / 8, 0);
 }
 
 void update_read_flags(EngineState& state) {

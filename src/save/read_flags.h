@@ -10,7 +10,7 @@ struct EngineState;
 
 struct ReadFlagState {
     bool present = false;
-    std::vector<uint8_t> bits;  // ScriptLength / 8 bytes
+    std::vector<uint8_t> bits;  // (ScriptLength + 7) / 8 bytes
 };
 
 bool read_flags_present(const EngineState& state);

@@ -78,6 +78,14 @@ TEST(Traps, TimerTrapFiresAndAClickTrapSwitchesItOff) {
     EXPECT_EQ(numeric(replaced, 1), 2);
 }
 
+TEST(Traps, TimerTrapOffLetsTheClickTrapWork) {
+    const std::string loop = "*loop\nwait 10\ngoto *loop\n";
+    Played p = play("timertrap *late,5000\ntimertrap off\nlr_trap *hit\n" + loop + "*late\nmov %1,1\nend\n*hit\nmov %1,2\nend\n",
+                    "at 900 rclick\n");
+    ASSERT_EQ(p.exit_code, 0) << p.err;
+    EXPECT_EQ(numeric(p, 1), 2);
+}
+
 TEST(Traps, BadParameterIsReported) {
     Played p = play("trap later\n", "");
     EXPECT_EQ(p.exit_code, 1);

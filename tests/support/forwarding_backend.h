@@ -9,6 +9,7 @@ namespace kaleid::test {
 class ForwardingBackend : public Backend {
 public:
     explicit ForwardingBackend(Backend& inner) : inner_(inner) {}
+    Backend& inner() { return inner_; }
 
     int64_t now_ms() override { return inner_.now_ms(); }
     void sleep_ms(int32_t ms) override { inner_.sleep_ms(ms); }
