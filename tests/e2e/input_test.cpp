@@ -80,7 +80,8 @@ TEST(Traps, TimerTrapFiresAndAClickTrapSwitchesItOff) {
 
 TEST(Traps, TimerTrapOffLetsTheClickTrapWork) {
     const std::string loop = "*loop\nwait 10\ngoto *loop\n";
-    Played p = play("timertrap *late,5000\ntimertrap off\nlr_trap *hit\n" + loop + "*late\nmov %1,1\nend\n*hit\nmov %1,2\nend\n",
+    // The click trap armed first stays armed behind the timer trap.
+    Played p = play("lr_trap *hit\ntimertrap *late,5000\ntimertrap off\n" + loop + "*late\nmov %1,1\nend\n*hit\nmov %1,2\nend\n",
                     "at 900 rclick\n");
     ASSERT_EQ(p.exit_code, 0) << p.err;
     EXPECT_EQ(numeric(p, 1), 2);
