@@ -128,15 +128,28 @@ void soft_wipe(Run& run, bool columns, bool forward) {
     }
 }
 
+// The next level of a timed effect that moves through `levels` levels over
+// the duration: as far as the time since `t0` has gone, at least one, and
+// when the effect is ahead of its time it sleeps until the next level is due.
+// Counting from the effect's start keeps the whole duration however the
+// frames fall.
+int32_t next_level(Run& run, int64_t t0, int32_t level, int32_t levels) {
+    int64_t due = t0 + (int64_t{level} + 1) * run.d / levels;
+    if (now(run.state) < due) sleep_until(run.state, due);
+    int64_t reached = (now(run.state) - t0) * levels / std::max<int64_t>(run.d, 1);
+    return static_cast<int32_t>(std::clamp<int64_t>(reached, int64_t{level} + 1, levels));
+}
+
 void cross_fade(Run& run) {
     if (run.d <= 0) return;  // nothing to fade through: the end step shows it
     const BlendTable& T = blend_table();
     copy_rect(run.display(), run.work(), run.L, run.T, run.R, run.B);
+    const int64_t t0 = now(run.state);
     int32_t a = 1;
     for (int32_t frame = 0;; ++frame) {
-        int64_t start = now(run.state);
         const uint8_t* fresh = T.t[a];
         const uint8_t* stale = T.t[255 - a];
+        // One byte parity a frame, counted along the row; the first frame the even bytes.
         const int32_t first = run.L * 3 + (((run.L * 3) & 1) != (frame & 1) ? 1 : 0);
         for (int32_t y = run.T; y <= run.B; ++y) {
             uint8_t* w = surface_pixel(run.work(), 0, y);
@@ -147,13 +160,7 @@ void cross_fade(Run& run) {
         show_area_of(run, run.work());
         pump_messages(run.state);
         if (a == 255) break;
-        int64_t elapsed = now(run.state) - start;
-        int64_t s = elapsed * 256 / run.d;
-        if (s < 1) {
-            pause(run.state, run.d / 256 - elapsed);
-            s = 1;
-        }
-        a = static_cast<int32_t>(std::min<int64_t>(a + s, 255));
+        a = std::min(next_level(run, t0, a, 256), 255);
     }
 }
 
@@ -224,23 +231,10 @@ void tile_mask(Run& run, std::string_view image) {
         for (int32_t y = 0; y < run.H; y += mh) blit_surface(run.state, mask, run.work(), nullptr, x, y);
 }
 
-// The threshold's advance after a frame of a mask wipe: by elapsed time, at
-// least 1, sleeping out the frame when ahead.
-int32_t mask_advance(Run& run, int64_t start, int64_t unit, int64_t frame_ms) {
-    int64_t elapsed = now(run.state) - start;
-    int64_t s = elapsed / unit;
-    if (s == 0) {
-        pause(run.state, frame_ms - elapsed);
-        s = 1;
-    }
-    return static_cast<int32_t>(std::min<int64_t>(s, 1024));
-}
-
 void mask_wipe(Run& run, std::string_view image) {
     tile_mask(run, image);
-    const int64_t unit = std::max<int64_t>(run.d / 256, 1);
+    const int64_t t0 = now(run.state);
     for (int32_t t = 1; t < 255;) {
-        int64_t start = now(run.state);
         for (int32_t y = run.T; y <= run.B; ++y) {
             uint8_t* m = surface_pixel(run.work(), run.L, y);
             uint8_t* o = surface_pixel(run.display(), run.L, y);
@@ -253,7 +247,7 @@ void mask_wipe(Run& run, std::string_view image) {
         }
         show_area_of(run, run.display());
         pump_messages(run.state);
-        t += mask_advance(run, start, unit, run.d / 256);
+        t = next_level(run, t0, t, 256);
     }
 }
 
@@ -263,9 +257,8 @@ void soft_mask_wipe(Run& run, std::string_view image) {
     const Surface old = run.display();
     const int32_t aw = run.R - run.L + 1;
     std::vector<uint8_t> done(static_cast<size_t>(aw) * static_cast<size_t>(run.B - run.T + 1), 0);
-    const int64_t unit = std::max<int64_t>(run.d / 512, 1);
+    const int64_t t0 = now(run.state);
     for (int32_t t = 1; t < 512;) {
-        int64_t start = now(run.state);
         for (int32_t y = run.T; y <= run.B; ++y) {
             const uint8_t* m = surface_pixel(run.work(), run.L, y);
             const uint8_t* p = surface_pixel(old, run.L, y);
@@ -285,7 +278,7 @@ void soft_mask_wipe(Run& run, std::string_view image) {
         }
         show_area_of(run, run.display());
         pump_messages(run.state);
-        t += mask_advance(run, start, unit, run.d / 512);
+        t = next_level(run, t0, t, 512);
     }
 }
 

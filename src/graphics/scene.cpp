@@ -19,8 +19,10 @@ bool covers_screen(const EngineState& state, const Surface& s, int32_t x, int32_
            x + cell_width(s) >= state.script.screen_width && y + s.height >= state.script.screen_height;
 }
 
-// True when an opaque layer hides the whole background. Layers that this
-// refresh does not draw do not count, or the old picture would show through.
+}  // namespace
+
+// Layers that this refresh does not draw do not count, or the old picture
+// would show through.
 bool background_hidden(const EngineState& state) {
     const SceneState& scene = state.scene;
     if (!scene.all_sprites_hidden) {
@@ -37,6 +39,8 @@ bool background_hidden(const EngineState& state) {
     }
     return false;
 }
+
+namespace {
 
 void compose_background(EngineState& state, const ClipRect& area) {
     ScreenState& screen = state.screen;

@@ -44,6 +44,9 @@ void reset_scene(EngineState& state);
 // standing pictures' places and the define-time settings of the scene.
 void scene_startup_defaults(EngineState& state);
 
+// True when an opaque layer that the refresh draws covers the whole screen,
+// so that the background need not be drawn.
+bool background_hidden(const EngineState& state);
 // Marks a standing picture's box dirty (nothing for an empty slot).
 void mark_standing(EngineState& state, int32_t slot);
 // The slots in drawing order, back to front; -1 entries draw nothing.
