@@ -290,3 +290,28 @@ TEST_F(Effects, ZeroSizedMaskDoesNotHang) {
 
 }  // namespace
 }  // namespace kaleid::test
+
+namespace kaleid::test {
+namespace {
+
+TEST(EffectMosaic, BlocksAlignToTheBottomLeftCornerAt400x300) {
+    TestEngine engine;
+    std::vector<uint32_t> px(400 * 300);
+    for (uint32_t y = 0; y < 300; ++y)
+        for (uint32_t x = 0; x < 400; ++x) px[y * 400 + x] = (y / 2) << 8 | (x / 2);
+    engine.dir().write_bytes("old.bmp", write_bmp24(400, 300, px));
+    engine.load(";mode400\n*define\neffectblank 0\ngame\n*start\nbg \"old.bmp\",1\nbg white,16,100\nend\n");
+    ASSERT_FALSE(engine.run().error);
+    const Surface& w = engine.state().screen.window_buffer;
+    ASSERT_EQ(w.width, 400);
+    // 160-pixel blocks from the bottom row up: rows 299…140, then the cut block 139…0,
+    // each the colour of its bottom-left pixel.
+    EXPECT_EQ(rgb_at(w, 0, 299), (149u << 8) | 0u);
+    EXPECT_EQ(rgb_at(w, 159, 140), (149u << 8) | 0u);
+    EXPECT_EQ(rgb_at(w, 0, 139), (69u << 8) | 0u);
+    EXPECT_EQ(rgb_at(w, 160, 0), (69u << 8) | 80u);
+    EXPECT_EQ(rgb_at(w, 399, 0), (69u << 8) | 160u);
+}
+
+}  // namespace
+}  // namespace kaleid::test
