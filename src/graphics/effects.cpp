@@ -309,10 +309,6 @@ void mosaic_frames(Run& run, const Surface& src, bool growing) {
     }
 }
 
-void mark_whole_screen(EngineState& state) {
-    mark_dirty(state, 0, 0, state.script.screen_width, state.script.screen_height);
-}
-
 void hold(Run& run) {
     copy_rect(run.display(), run.work(), 0, 0, run.W - 1, run.H - 1);
     for (int32_t i = 0; i < 10; ++i) {

@@ -66,10 +66,6 @@ std::string read_background_name(EngineState& state) {
     return read_string(state);
 }
 
-void mark_whole_screen(EngineState& state) {
-    mark_dirty(state, 0, 0, state.script.screen_width, state.script.screen_height);
-}
-
 void release_standing(EngineState& state, int32_t slot) {
     StandingPicture& p = state.scene.stand[static_cast<size_t>(slot)];
     surface_release_image(p.surface);

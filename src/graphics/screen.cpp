@@ -52,4 +52,8 @@ void mark_dirty(EngineState& state, int32_t left, int32_t top, int32_t right, in
     d.bottom = std::min(d.bottom, state.script.screen_height - 1);
 }
 
+void mark_whole_screen(EngineState& state) {
+    mark_dirty(state, 0, 0, state.script.screen_width, state.script.screen_height);
+}
+
 }  // namespace kaleid

@@ -17,10 +17,6 @@
 namespace kaleid::test {
 namespace {
 
-std::string solid_bmp(int32_t w, int32_t h, uint32_t rgb) {
-    return write_bmp24(w, h, std::vector<uint32_t>(static_cast<size_t>(w * h), rgb));
-}
-
 // Start-up shows the black screen twice: when the window appears and at the
 // game's reset.
 constexpr size_t StartFrames = 2;
@@ -205,15 +201,15 @@ TEST_F(Effects, HoldKeepsTheOldPicture) {
 }
 
 TEST_F(Effects, MaskWipeWithBlackAndWhiteMasks) {
-    engine.dir().write_bytes("black.bmp", solid_bmp(8, 8, 0x000000));
-    engine.dir().write_bytes("white.bmp", solid_bmp(8, 8, 0xFFFFFF));
+    engine.dir().write_bytes("black.bmp", write_solid_bmp24(8, 8, 0x000000));
+    engine.dir().write_bytes("white.bmp", write_solid_bmp24(8, 8, 0xFFFFFF));
     Surface first;
     snapshot_at(1, first);
     run("bg white,15,256,\"black.bmp\"");
     EXPECT_EQ(rgb_at(first, 300, 300), 0xFFFFFFu);  // all of it in the first frame
 
     TestEngine e;
-    e.dir().write_bytes("white.bmp", solid_bmp(8, 8, 0xFFFFFF));
+    e.dir().write_bytes("white.bmp", write_solid_bmp24(8, 8, 0xFFFFFF));
     PresentRecorder rec{*e.state().backend};
     e.state().backend = &rec;
     std::vector<Surface> frames;
@@ -282,7 +278,7 @@ TEST_F(Effects, ZeroDurationFadeIsInstant) {
 }
 
 TEST_F(Effects, ZeroSizedMaskDoesNotHang) {
-    engine.dir().write_bytes("m.bmp", solid_bmp(4, 4, 0xFFFFFF));
+    engine.dir().write_bytes("m.bmp", write_solid_bmp24(4, 4, 0xFFFFFF));
     // Four cells of a four-pixel picture in mode alpha draw zero pixels wide.
     run("bg white,15,100,\":c/8,100,0;m.bmp\"");
     EXPECT_EQ(shown(5, 5), 0xFFFFFFu);

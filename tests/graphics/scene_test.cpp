@@ -14,10 +14,6 @@
 namespace kaleid::test {
 namespace {
 
-std::string solid_bmp(int32_t w, int32_t h, uint32_t rgb) {
-    return write_bmp24(w, h, std::vector<uint32_t>(static_cast<size_t>(w * h), rgb));
-}
-
 class Scene : public ::testing::Test {
 protected:
     TestEngine engine;
@@ -26,11 +22,18 @@ protected:
 
     void SetUp() override { state.backend = &recorder; }
     void write(const std::string& name, int32_t w, int32_t h, uint32_t rgb) {
-        engine.dir().write_bytes(name, solid_bmp(w, h, rgb));
+        engine.dir().write_bytes(name, write_solid_bmp24(w, h, rgb));
     }
     void run(const std::string& statements, const std::string& define = "") {
         TestEngine::Outcome outcome = run_game(engine, statements, define);
         ASSERT_FALSE(outcome.error) << outcome.title << ": " << outcome.text;
+    }
+    // Two cells of 50 × 50: red, then blue.
+    void write_two_cells() {
+        std::vector<uint32_t> px(100 * 50);
+        for (int32_t y = 0; y < 50; ++y)
+            for (int32_t x = 0; x < 100; ++x) px[static_cast<size_t>(y * 100 + x)] = x < 50 ? 0xFF0000 : 0x0000FF;
+        engine.dir().write_bytes("a.bmp", write_bmp24(100, 50, px));
     }
     uint32_t shown(int32_t x, int32_t y) { return rgb_at(state.screen.window_buffer, x, y); }
     uint32_t composed(int32_t x, int32_t y) { return rgb_at(state.screen.compose, x, y); }
@@ -68,9 +71,9 @@ TEST_F(Scene, HumanorderPutsTheFirstLetterOnTop) {
     } cases[] = {{"rcl", 0x0000FF}, {"lcr", 0xFF0000}, {"", 0x0000FF}, {"cxr", 0x00FF00}, {"Rl", 0x0000FF}};
     for (const Case& c : cases) {
         TestEngine e;
-        e.dir().write_bytes("l.bmp", solid_bmp(100, 100, 0xFF0000));
-        e.dir().write_bytes("c.bmp", solid_bmp(100, 100, 0x00FF00));
-        e.dir().write_bytes("r.bmp", solid_bmp(100, 100, 0x0000FF));
+        e.dir().write_bytes("l.bmp", write_solid_bmp24(100, 100, 0xFF0000));
+        e.dir().write_bytes("c.bmp", write_solid_bmp24(100, 100, 0x00FF00));
+        e.dir().write_bytes("r.bmp", write_solid_bmp24(100, 100, 0x0000FF));
         TestEngine::Outcome outcome =
             run_game(e, load + "humanorder \"" + std::string(c.order) + "\",1", define);
         ASSERT_FALSE(outcome.error) << outcome.text;
@@ -225,11 +228,7 @@ TEST_F(Scene, DirtyAreaUnitesAndStaysOnScreen) {
 }
 
 TEST_F(Scene, OnceAnimationStopsOnItsLastCell) {
-    // Two cells of 50 × 50: red, then blue; 100 ms each, played once.
-    std::vector<uint32_t> px(100 * 50);
-    for (int32_t y = 0; y < 50; ++y)
-        for (int32_t x = 0; x < 100; ++x) px[static_cast<size_t>(y * 100 + x)] = x < 50 ? 0xFF0000 : 0x0000FF;
-    engine.dir().write_bytes("a.bmp", write_bmp24(100, 50, px));
+    write_two_cells();
     run("ld c,\":c/2,100,1;a.bmp\",1\nwait 300");
     EXPECT_EQ(state.scene.stand[StandCentre].surface.cell, 1);
     EXPECT_EQ(shown(320, 479), 0x0000FFu);
@@ -241,10 +240,7 @@ TEST_F(Scene, OnceAnimationStopsOnItsLastCell) {
 }
 
 TEST_F(Scene, LoopAnimationCyclesThroughItsCells) {
-    std::vector<uint32_t> px(100 * 50);
-    for (int32_t y = 0; y < 50; ++y)
-        for (int32_t x = 0; x < 100; ++x) px[static_cast<size_t>(y * 100 + x)] = x < 50 ? 0xFF0000 : 0x0000FF;
-    engine.dir().write_bytes("a.bmp", write_bmp24(100, 50, px));
+    write_two_cells();
     run("ld c,\":c/2,100,0;a.bmp\",1\nwait 250");
     // Shown at 0 (red), blue after 100 ms, red again after 200 ms.
     EXPECT_EQ(shown(320, 479), 0xFF0000u);
