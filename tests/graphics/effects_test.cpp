@@ -149,11 +149,13 @@ TEST_F(Effects, DurationFollowsSpeedAndSkipping) {
     EXPECT_EQ(numeric(e, 1), 0);
 }
 
-TEST_F(Effects, HeadlessFadeCostsLittleRealTime) {
+TEST_F(Effects, HeadlessEffectTimeIsVirtual) {
+    engine.dir().write_bytes("m.bmp", write_solid_bmp24(4, 4, 0x808080));
+    // A second of fading over one pixel: the engine's clock runs it, not the wall's.
     auto start = std::chrono::steady_clock::now();
-    run("bg white,10,1000");
+    run("print 10,1000\nprint 15,1000,\":c;m.bmp\"\nprint 2,1000");
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 1.0);  // well under 100 ms in a release build
+    EXPECT_LT(seconds, 0.5);
 }
 
 TEST_F(Effects, MosaicOutKeepsTheOldPictureThenMosaicInShowsTheNew) {
