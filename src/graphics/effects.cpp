@@ -140,23 +140,43 @@ int32_t next_level(Run& run, int64_t t0, int32_t level, int32_t levels) {
     return static_cast<int32_t>(std::clamp<int64_t>(reached, int64_t{level} + 1, levels));
 }
 
+// Bytes begin … end − 1 of one row of the cross-fade: those of the given
+// parity become T[a][new] + T[255 − a][old], by the division-free form of
+// the table (blend_divide) in 16-bit arithmetic, which the compiler widens.
+void fade_row(uint8_t* w, const uint8_t* n, const uint8_t* o, int32_t begin, int32_t end, uint32_t a,
+              uint32_t parity) {
+    const uint32_t b = 255 - a;
+    auto one = [&](int32_t i) {
+        if ((static_cast<uint32_t>(i) & 1) == parity)
+            w[i] = static_cast<uint8_t>(blend_divide(a * n[i]) + blend_divide(b * o[i]));
+    };
+    if (begin & 1) one(begin++);
+    if (end & 1) one(--end);
+    const int32_t pairs = (end - begin) / 2;
+    uint8_t* wp = w + begin;
+    const uint8_t* np = n + begin;
+    const uint8_t* op = o + begin;
+    const uint16_t fa = static_cast<uint16_t>(a), fb = static_cast<uint16_t>(b);
+    for (int32_t k = 0; k < pairs; ++k) {
+        uint16_t x = np[2 * k + parity], y = op[2 * k + parity];
+        uint16_t px = static_cast<uint16_t>(fa * x), py = static_cast<uint16_t>(fb * y);
+        uint16_t r = static_cast<uint16_t>(((px + 1 + (px >> 8)) >> 8) + ((py + 1 + (py >> 8)) >> 8));
+        wp[2 * k + parity] = static_cast<uint8_t>(r);
+    }
+}
+
 void cross_fade(Run& run) {
     if (run.d <= 0) return;  // nothing to fade through: the end step shows it
-    const BlendTable& T = blend_table();
     copy_rect(run.display(), run.work(), run.L, run.T, run.R, run.B);
     const int64_t t0 = now(run.state);
     int32_t a = 1;
     for (int32_t frame = 0;; ++frame) {
-        const uint8_t* fresh = T.t[a];
-        const uint8_t* stale = T.t[255 - a];
-        // One byte parity a frame, counted along the row; the first frame the even bytes.
-        const int32_t first = run.L * 3 + (((run.L * 3) & 1) != (frame & 1) ? 1 : 0);
-        for (int32_t y = run.T; y <= run.B; ++y) {
-            uint8_t* w = surface_pixel(run.work(), 0, y);
-            const uint8_t* n = surface_pixel(run.compose(), 0, y);
-            const uint8_t* o = surface_pixel(run.display(), 0, y);
-            for (int32_t i = first; i < run.R * 3 + 3; i += 2) w[i] = static_cast<uint8_t>(fresh[n[i]] + stale[o[i]]);
-        }
+        // One byte parity a frame, counted along the row; the first frame the
+        // even bytes.
+        const uint32_t parity = static_cast<uint32_t>(frame & 1);
+        for (int32_t y = run.T; y <= run.B; ++y)
+            fade_row(surface_pixel(run.work(), 0, y), surface_pixel(run.compose(), 0, y),
+                     surface_pixel(run.display(), 0, y), run.L * 3, run.R * 3 + 3, static_cast<uint32_t>(a), parity);
         show_area_of(run, run.work());
         pump_messages(run.state);
         if (a == 255) break;

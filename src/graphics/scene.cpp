@@ -119,8 +119,7 @@ void mark_standing(EngineState& state, int32_t slot) {
     mark_dirty(state, p.x, p.y, p.x + cell_width(p.surface) + 1, p.y + p.surface.height + 1);
 }
 
-void scene_startup_defaults(EngineState& state) {
-    const int32_t w = state.script.screen_width, h = state.script.screen_height;
+void scene_startup_defaults(EngineState& state, int32_t w, int32_t h) {
     state.scene = SceneState{};
     state.scene.stand_centre_x = {w / 4, w / 2, 3 * (w / 4)};
     state.scene.stand_base_y = h;

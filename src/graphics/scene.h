@@ -42,7 +42,7 @@ void refresh(EngineState& state, const PixelRect* rect);
 void reset_scene(EngineState& state);
 // The values every start begins from once the screen size is known: the
 // standing pictures' places and the define-time settings of the scene.
-void scene_startup_defaults(EngineState& state);
+void scene_startup_defaults(EngineState& state, int32_t screen_width, int32_t screen_height);
 
 // True when an opaque layer that the refresh draws covers the whole screen,
 // so that the background need not be drawn.

@@ -11,7 +11,7 @@ void create_screen_surfaces(EngineState& state, int32_t width, int32_t height) {
     ScreenState& s = state.screen;
     for (Surface* surface : {&s.display, &s.compose, &s.background, &s.work, &s.window_buffer})
         create_surface(*surface, width, height);
-    scene_startup_defaults(state);
+    scene_startup_defaults(state, width, height);
     state.effects = EffectState{};
 }
 
