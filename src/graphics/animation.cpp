@@ -1,10 +1,83 @@
 #include "graphics/animation.h"
 
 #include "engine/engine_state.h"
+#include "graphics/effects.h"
+#include "graphics/scene.h"
+#include "graphics/screen.h"
+#include "platform/messages.h"
 
 namespace kaleid {
+namespace {
 
-// Nothing animates until sprites and layer plug-ins exist.
-void animate_layers(EngineState&) {}
+// Input waiting to be handled: the tick gives way to it.
+bool input_waiting(EngineState& state) {
+    for (const Message& m : state.backend->queue().items)
+        if (m.kind != MessageKind::Timer) return true;
+    return false;
+}
+
+// Layer plug-ins' timers are called here once they exist.
+void tick_layer_plugin(EngineState&, SpriteSlot&) {}
+
+int32_t delay_of_cell(const Surface& s) {
+    if (s.cell_delay != -1) return s.cell_delay;
+    // A cell outside the delays (a script's `cell`, or fewer delays than
+    // cells) waits the last one given.
+    if (s.cell_delays.empty()) return StillCellDelay;
+    if (s.cell >= 0 && static_cast<size_t>(s.cell) < s.cell_delays.size())
+        return s.cell_delays[static_cast<size_t>(s.cell)];
+    return s.cell_delays.back();
+}
+
+// Moves a picture to its next cell when it is due; true when the screen changed.
+bool advance_cell(Surface& s, int64_t now) {
+    if (s.cells < 2) return false;
+    if (now - s.anim_start <= delay_of_cell(s)) return false;
+    s.cell += s.anim_direction;
+    if (s.cell >= s.cells || s.cell < 0) {
+        switch (s.anim_mode) {
+            case AnimMode::Loop: s.cell = 0; break;
+            case AnimMode::Once: s.cell = s.cells - 1; return false;
+            case AnimMode::BackAndForth:
+                s.anim_direction = -s.anim_direction;
+                s.cell += 2 * s.anim_direction;
+                break;
+            default: break;  // stays past the end: the blit shows the last cell
+        }
+    }
+    s.anim_start = now;
+    return true;
+}
+
+}  // namespace
+
+void animate_layers(EngineState& state) {
+    const int64_t now = state.backend->now_ms();
+    bool marked = false;
+    for (SpriteSlot& slot : state.screen.sprites.slots) {
+        if (slot.tag.empty() || !slot.visible) continue;
+        if (input_waiting(state)) return;
+        if (slot.tag[0] == '*') {
+            tick_layer_plugin(state, slot);
+        } else if (advance_cell(slot.surface, now)) {
+            mark_sprite(state, slot);
+            marked = true;
+        }
+    }
+    for (int32_t n = 0; n < 3; ++n) {
+        StandingPicture& p = state.scene.stand[static_cast<size_t>(n)];
+        if (p.name.empty()) continue;
+        if (input_waiting(state)) break;
+        if (advance_cell(p.surface, now)) {
+            mark_standing(state, n);
+            marked = true;
+        }
+    }
+    if (!marked) return;
+    const DirtyRect d = state.screen.dirty;
+    PixelRect r{d.left, d.top, d.right, d.bottom};
+    refresh(state, &r);
+    show_instant(state, r);
+}
 
 }  // namespace kaleid

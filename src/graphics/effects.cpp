@@ -1,12 +1,440 @@
 #include "graphics/effects.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "engine/engine_state.h"
+#include "engine/errors.h"
+#include "engine/readers.h"
+#include "graphics/animation.h"
+#include "graphics/blend.h"
+#include "graphics/blit.h"
+#include "graphics/images.h"
+#include "graphics/scene.h"
+#include "graphics/screen.h"
+#include "interaction/waits.h"
+#include "platform/messages.h"
+#include "text/click_wait.h"
 
 namespace kaleid {
+namespace {
 
-void run_effect(EngineState&, int32_t, int32_t, std::string_view, const PixelRect*) {}
-void show_dirty(EngineState&) {}
-void show_with_window_effect(EngineState&, const PixelRect&) {}
-void show_instant(EngineState&, const PixelRect&) {}
+// One run of an effect: its rectangle (inclusive, within the screen), the
+// screen size and the duration after speed and skipping.
+struct Run {
+    EngineState& state;
+    int32_t L, T, R, B;
+    int32_t W, H;
+    int64_t d;
+    Surface& display() { return state.screen.display; }
+    Surface& compose() { return state.screen.compose; }
+    Surface& work() { return state.screen.work; }
+    Surface& window() { return state.screen.window_buffer; }
+};
+
+int64_t now(EngineState& state) { return state.backend->now_ms(); }
+
+// Handles one waiting message without sleeping, so that a step that is
+// behind does not fall further behind.
+void pump_messages(EngineState& state) {
+    MessageQueue& queue = state.backend->queue();
+    state.backend->pump_events(queue);
+    Message message;
+    if (take_message(queue, message)) window_procedure(state, message);
+    animate_layers(state);
+}
+
+// Sleeps through the waits' 2 ms steps up to the deadline; a deadline in the
+// past returns at once.
+void sleep_until(EngineState& state, int64_t deadline) {
+    for (int64_t left = deadline - now(state); left > 0; left = deadline - now(state)) {
+        if (left >= 2)
+            pump_one(state);
+        else
+            state.backend->sleep_ms(static_cast<int32_t>(left));
+    }
+}
+
+void pause(EngineState& state, int64_t ms) {
+    if (ms > 0) sleep_until(state, now(state) + ms);
+}
+
+// Copies an inclusive rectangle between two screen-sized 24-bit surfaces.
+void copy_rect(const Surface& src, Surface& dst, int32_t l, int32_t t, int32_t r, int32_t b) {
+    if (r < l || b < t) return;
+    const size_t bytes = static_cast<size_t>(r - l + 1) * 3;
+    for (int32_t y = t; y <= b; ++y) std::memcpy(surface_pixel(dst, l, y), surface_pixel(src, l, y), bytes);
+}
+
+void present(Run& run, int32_t l, int32_t t, int32_t r, int32_t b) {
+    present_window(run.state, {l, t, r, b});
+}
+
+// The new picture straight to the window over a rectangle.
+void show_new(Run& run, int32_t l, int32_t t, int32_t r, int32_t b) {
+    copy_rect(run.compose(), run.window(), l, t, r, b);
+}
+
+void show_area_of(Run& run, const Surface& src) {
+    copy_rect(src, run.window(), run.L, run.T, run.R, run.B);
+    present(run, run.L, run.T, run.R, run.B);
+}
+
+// A fixed-step effect's step: draw, take messages, sleep only when ahead.
+template <class Draw>
+void timed_step(Run& run, int64_t step_ms, Draw draw) {
+    int64_t start = now(run.state);
+    draw();
+    pump_messages(run.state);
+    sleep_until(run.state, start + step_ms);
+}
+
+void blinds(Run& run, bool columns, bool forward) {
+    for (int32_t i = 0; i < 16; ++i) {
+        int32_t k = forward ? i : 15 - i;
+        timed_step(run, run.d / 16, [&] {
+            if (columns) {
+                for (int32_t x = run.L + k; x <= run.R; x += 16) show_new(run, x, run.T, x, run.B);
+            } else {
+                for (int32_t y = run.T + k; y <= run.B; y += 16) show_new(run, run.L, y, run.R, y);
+            }
+            present(run, run.L, run.T, run.R, run.B);
+        });
+    }
+}
+
+void soft_wipe(Run& run, bool columns, bool forward) {
+    const int64_t size = columns ? run.W : run.H;
+    const int64_t step = columns ? (size * run.d / 640) / 48 : (size * run.d / 480) / 42;
+    const int64_t last = columns ? size * 1170 / 640 - 1 : size * 1010 / 480 - 1;
+    const int32_t lo = columns ? run.L : run.T, hi = columns ? run.R : run.B;
+    auto draw = [&](int64_t pos) {
+        for (int64_t i = 0; i < 24; ++i) {
+            int64_t v = pos - 23 * i;
+            if (v < lo || v > hi) continue;
+            int32_t p = static_cast<int32_t>(v);
+            if (columns)
+                show_new(run, p, run.T, p, run.B);
+            else
+                show_new(run, run.L, p, run.R, p);
+        }
+        present(run, run.L, run.T, run.R, run.B);
+    };
+    if (forward) {
+        for (int64_t pos = 0; pos <= last; pos += 24) timed_step(run, step, [&] { draw(pos); });
+    } else {
+        for (int64_t pos = last; pos >= 0; pos -= 24) timed_step(run, step, [&] { draw(pos); });
+    }
+}
+
+// The next level of a timed effect that moves through `levels` levels over
+// the duration: as far as the time since `t0` has gone, at least one, and
+// when the effect is ahead of its time it sleeps until the next level is due.
+// Counting from the effect's start keeps the whole duration however the
+// frames fall.
+int32_t next_level(Run& run, int64_t t0, int32_t level, int32_t levels) {
+    int64_t due = t0 + (int64_t{level} + 1) * run.d / levels;
+    if (now(run.state) < due) sleep_until(run.state, due);
+    int64_t reached = (now(run.state) - t0) * levels / std::max<int64_t>(run.d, 1);
+    return static_cast<int32_t>(std::clamp<int64_t>(reached, int64_t{level} + 1, levels));
+}
+
+// Bytes begin … end − 1 of one row of the cross-fade: those of the given
+// parity become T[a][new] + T[255 − a][old], by the division-free form of
+// the table (blend_divide) in 16-bit arithmetic, which the compiler widens.
+void fade_row(uint8_t* w, const uint8_t* n, const uint8_t* o, int32_t begin, int32_t end, uint32_t a,
+              uint32_t parity) {
+    const uint32_t b = 255 - a;
+    auto one = [&](int32_t i) {
+        if ((static_cast<uint32_t>(i) & 1) == parity)
+            w[i] = static_cast<uint8_t>(blend_divide(a * n[i]) + blend_divide(b * o[i]));
+    };
+    if (begin & 1) one(begin++);
+    if (end & 1) one(--end);
+    const int32_t pairs = (end - begin) / 2;
+    uint8_t* wp = w + begin;
+    const uint8_t* np = n + begin;
+    const uint8_t* op = o + begin;
+    const uint16_t fa = static_cast<uint16_t>(a), fb = static_cast<uint16_t>(b);
+    for (int32_t k = 0; k < pairs; ++k) {
+        uint16_t x = np[2 * k + parity], y = op[2 * k + parity];
+        uint16_t px = static_cast<uint16_t>(fa * x), py = static_cast<uint16_t>(fb * y);
+        uint16_t r = static_cast<uint16_t>(((px + 1 + (px >> 8)) >> 8) + ((py + 1 + (py >> 8)) >> 8));
+        wp[2 * k + parity] = static_cast<uint8_t>(r);
+    }
+}
+
+void cross_fade(Run& run) {
+    if (run.d <= 0) return;  // nothing to fade through: the end step shows it
+    copy_rect(run.display(), run.work(), run.L, run.T, run.R, run.B);
+    const int64_t t0 = now(run.state);
+    int32_t a = 1;
+    for (int32_t frame = 0;; ++frame) {
+        // One byte parity a frame, counted along the row; the first frame the
+        // even bytes.
+        const uint32_t parity = static_cast<uint32_t>(frame & 1);
+        for (int32_t y = run.T; y <= run.B; ++y)
+            fade_row(surface_pixel(run.work(), 0, y), surface_pixel(run.compose(), 0, y),
+                     surface_pixel(run.display(), 0, y), run.L * 3, run.R * 3 + 3, static_cast<uint32_t>(a), parity);
+        show_area_of(run, run.work());
+        pump_messages(run.state);
+        if (a == 255) break;
+        a = std::min(next_level(run, t0, a, 256), 255);
+    }
+}
+
+void scroll_rows(Surface& s, int32_t dy) {  // positive: down
+    const size_t bytes = static_cast<size_t>(s.width) * 3;
+    if (dy > 0) {
+        for (int32_t y = s.height - 1; y >= dy; --y) std::memcpy(surface_pixel(s, 0, y), surface_pixel(s, 0, y - dy), bytes);
+    } else {
+        for (int32_t y = 0; y < s.height + dy; ++y) std::memcpy(surface_pixel(s, 0, y), surface_pixel(s, 0, y - dy), bytes);
+    }
+}
+
+void scroll_columns(Surface& s, int32_t dx) {  // positive: right
+    const size_t bytes = static_cast<size_t>(s.width - std::abs(dx)) * 3;
+    for (int32_t y = 0; y < s.height; ++y) {
+        uint8_t* row = surface_pixel(s, 0, y);
+        if (dx > 0)
+            std::memmove(row + dx * 3, row, bytes);
+        else
+            std::memmove(row, row - dx * 3, bytes);
+    }
+}
+
+void scroll(Run& run, int32_t type) {
+    const int32_t W = run.W, H = run.H;
+    const bool horizontal = type == 11 || type == 12;
+    const int64_t step = horizontal ? (int64_t{W} * run.d / 640) / 80 : (int64_t{H} * run.d / 480) / 80;
+    auto frame = [&](int32_t pos) {
+        timed_step(run, step, [&] {
+            Surface& win = run.window();
+            if (type == 11) {
+                scroll_columns(win, 8);
+                for (int32_t y = 0; y < H; ++y) std::memcpy(surface_pixel(win, 0, y), surface_pixel(run.compose(), pos, y), 24);
+            } else if (type == 12) {
+                scroll_columns(win, -8);
+                for (int32_t y = 0; y < H; ++y)
+                    std::memcpy(surface_pixel(win, W - 8, y), surface_pixel(run.compose(), pos, y), 24);
+            } else if (type == 13) {
+                scroll_rows(win, 6);
+                for (int32_t i = 0; i < 6; ++i)
+                    std::memcpy(surface_pixel(win, 0, i), surface_pixel(run.compose(), 0, pos + i), static_cast<size_t>(W) * 3);
+            } else {
+                scroll_rows(win, -6);
+                for (int32_t i = 0; i < 6; ++i)
+                    std::memcpy(surface_pixel(win, 0, H - 6 + i), surface_pixel(run.compose(), 0, pos + i), static_cast<size_t>(W) * 3);
+            }
+            present(run, 0, 0, W - 1, H - 1);
+        });
+    };
+    if (W < 8 || H < 6) return;
+    if (type == 11) for (int32_t pos = W - 8; pos >= 0; pos -= 8) frame(pos);
+    if (type == 12) for (int32_t pos = 0; pos < W - 7; pos += 8) frame(pos);
+    if (type == 13) for (int32_t pos = H - 6; pos >= 0; pos -= 6) frame(pos);
+    if (type == 14) for (int32_t pos = 0; pos <= H - 6; pos += 6) frame(pos);
+}
+
+// The mask tiled over WorkSurface from its top-left corner; the blue byte of
+// each pixel is the mask value there.
+void tile_mask(Run& run, std::string_view image) {
+    Surface mask;
+    load_image(run.state, mask, image);
+    mask.mode = TransparencyMode::Copy;
+    const int32_t mw = cell_width(mask), mh = mask.height;
+    fill_surface(run.work(), 0);
+    // A picture with nothing to draw would tile forever; black reveals at once.
+    if (mw <= 0 || mh <= 0 || !surface_has_image(mask)) return;
+    for (int32_t x = 0; x < run.W; x += mw)
+        for (int32_t y = 0; y < run.H; y += mh) blit_surface(run.state, mask, run.work(), nullptr, x, y);
+}
+
+void mask_wipe(Run& run, std::string_view image) {
+    tile_mask(run, image);
+    const int64_t t0 = now(run.state);
+    for (int32_t t = 1; t < 255;) {
+        for (int32_t y = run.T; y <= run.B; ++y) {
+            uint8_t* m = surface_pixel(run.work(), run.L, y);
+            uint8_t* o = surface_pixel(run.display(), run.L, y);
+            const uint8_t* n = surface_pixel(run.compose(), run.L, y);
+            for (int32_t x = 0; x <= run.R - run.L; ++x, m += 3, o += 3, n += 3) {
+                if (m[0] > t) continue;
+                o[0] = n[0], o[1] = n[1], o[2] = n[2];
+                m[0] = 255;
+            }
+        }
+        show_area_of(run, run.display());
+        pump_messages(run.state);
+        t = next_level(run, t0, t, 256);
+    }
+}
+
+void soft_mask_wipe(Run& run, std::string_view image) {
+    tile_mask(run, image);
+    const BlendTable& T = blend_table();
+    const Surface old = run.display();
+    const int32_t aw = run.R - run.L + 1;
+    std::vector<uint8_t> done(static_cast<size_t>(aw) * static_cast<size_t>(run.B - run.T + 1), 0);
+    const int64_t t0 = now(run.state);
+    for (int32_t t = 1; t < 512;) {
+        for (int32_t y = run.T; y <= run.B; ++y) {
+            const uint8_t* m = surface_pixel(run.work(), run.L, y);
+            const uint8_t* p = surface_pixel(old, run.L, y);
+            const uint8_t* n = surface_pixel(run.compose(), run.L, y);
+            uint8_t* o = surface_pixel(run.display(), run.L, y);
+            uint8_t* f = &done[static_cast<size_t>(y - run.T) * static_cast<size_t>(aw)];
+            for (int32_t x = 0; x < aw; ++x, m += 3, p += 3, n += 3, o += 3) {
+                if (f[x]) continue;
+                int32_t e = t - m[0];
+                if (e > 254) {
+                    o[0] = n[0], o[1] = n[1], o[2] = n[2];
+                    f[x] = 1;
+                } else if (e > 0) {
+                    for (int c = 0; c < 3; ++c) o[c] = static_cast<uint8_t>(T.t[e][n[c]] + T.t[255 - e][p[c]]);
+                }
+            }
+        }
+        show_area_of(run, run.display());
+        pump_messages(run.state);
+        t = next_level(run, t0, t, 512);
+    }
+}
+
+// Covers `dst` with n × n blocks aligned to the picture's bottom-left corner
+// (the first stored row), each the colour of `src` at its bottom-left pixel.
+void mosaic(const Surface& src, Surface& dst, int32_t n) {
+    for (int32_t by = 0; by < dst.height; by += n) {
+        for (int32_t bx = 0; bx < dst.width; bx += n) {
+            const uint8_t* c = src.pixels.data() + static_cast<size_t>(by) * src.stride + static_cast<size_t>(bx) * 3;
+            const uint8_t b = c[0], g = c[1], r = c[2];
+            const int32_t ey = std::min(by + n, dst.height), ex = std::min(bx + n, dst.width);
+            for (int32_t row = by; row < ey; ++row) {
+                uint8_t* d = dst.pixels.data() + static_cast<size_t>(row) * dst.stride + static_cast<size_t>(bx) * 3;
+                for (int32_t x = bx; x < ex; ++x, d += 3) d[0] = b, d[1] = g, d[2] = r;
+            }
+        }
+    }
+}
+
+void mosaic_frames(Run& run, const Surface& src, bool growing) {
+    static constexpr int32_t sizes[] = {5, 10, 20, 40, 80, 160};
+    for (int32_t i = 0; i < 6; ++i) {
+        timed_step(run, run.d / 10, [&] {
+            mosaic(src, run.display(), sizes[growing ? i : 5 - i]);
+            copy_rect(run.display(), run.window(), 0, 0, run.W - 1, run.H - 1);
+            present(run, 0, 0, run.W - 1, run.H - 1);
+        });
+    }
+}
+
+void hold(Run& run) {
+    copy_rect(run.display(), run.work(), 0, 0, run.W - 1, run.H - 1);
+    for (int32_t i = 0; i < 10; ++i) {
+        timed_step(run, run.d / 10, [&] {
+            MessageQueue& queue = run.state.backend->queue();
+            Message message;
+            for (int32_t row = 0; row < run.H && take_message(queue, message); ++row)
+                window_procedure(run.state, message);
+            copy_rect(run.display(), run.window(), 0, 0, run.W - 1, run.H - 1);
+            copy_rect(run.display(), run.work(), 0, 0, run.W - 1, run.H - 1);
+            present(run, 0, 0, run.W - 1, run.H - 1);
+        });
+    }
+}
+
+[[noreturn]] void library_effect(EngineState& state) {
+    // Effect libraries are not loaded yet: every library is one that cannot be used.
+    report_error(state, "エラー", msg("エフェクトに指定したDLLが不正です"));
+}
+
+PixelRect dirty_as_rect(const DirtyRect& d) { return {d.left, d.top, d.right, d.bottom}; }
+
+}  // namespace
+
+void run_effect(EngineState& state, int32_t type, int32_t duration, std::string_view image, const PixelRect* rect) {
+    EffectState& fx = state.effects;
+    const bool skipping = is_skipping(state);
+    if (type == 99 && !(fx.speed == 2 || (fx.cut && skipping))) library_effect(state);
+    if (type == -1) report_error(state, "エラー", msg("未定義のエフェクトを使いました"));
+    if (type == 0) return;
+    const int32_t W = state.script.screen_width, H = state.script.screen_height;
+    PixelRect r = rect ? *rect : PixelRect{0, 0, W - 1, H - 1};
+    state.screen.dirty = DirtyRect{};
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+    r.right = std::min(r.right, W - 1);
+    r.bottom = std::min(r.bottom, H - 1);
+    if (r.right < r.left || r.bottom < r.top) return;
+    int64_t d = duration;
+    if (fx.speed == 1) d /= 2;
+    if (fx.speed == 2) type = 1;
+    if (skipping) {
+        if (fx.cut)
+            type = 1;
+        else
+            d /= 8;
+    }
+    d = std::max<int64_t>(d, 0);
+    Run run{state, r.left, r.top, r.right, r.bottom, W, H, d};
+    switch (type) {
+        case 1: break;
+        case 2: case 3: blinds(run, true, type == 2); break;
+        case 4: case 5: blinds(run, false, type == 4); break;
+        case 6: case 7: soft_wipe(run, true, type == 6); break;
+        case 8: case 9: soft_wipe(run, false, type == 8); break;
+        case 10: cross_fade(run); break;
+        case 11: case 12: case 13: case 14: scroll(run, type); break;
+        case 15: mask_wipe(run, image); break;
+        case 16: {
+            copy_rect(run.display(), run.work(), 0, 0, W - 1, H - 1);
+            mosaic_frames(run, run.work(), true);
+            pause(state, fx.blank);
+            mark_whole_screen(state);
+            return;
+        }
+        case 17: mosaic_frames(run, run.compose(), false); break;
+        case 18: soft_mask_wipe(run, image); break;
+        case 90:
+            hold(run);
+            pause(state, fx.blank);
+            mark_whole_screen(state);
+            return;
+        default:
+            report_error(state, "エラー", msg("不正なエフェクト番号です。EFFECT命令をチェックしてください。"));
+    }
+    copy_rect(run.compose(), run.display(), r.left, r.top, r.right, r.bottom);
+    show_area_of(run, run.display());
+    if (type != 1) pause(state, fx.blank);
+}
+
+void show_dirty(EngineState& state) {
+    int32_t n = read_number(state);
+    if (take_byte(state, ',')) {
+        int32_t duration = read_number(state);
+        std::string image;
+        if (take_byte(state, ',')) image = read_string(state);
+        PixelRect r = dirty_as_rect(state.screen.dirty);
+        refresh(state, &r);
+        run_effect(state, n, duration, image, &r);
+        return;
+    }
+    if (n == 0) return;
+    if (n < 0 || n >= EffectCount) report_error(state, "エラー", msg("未定義のエフェクトを使いました"));
+    PixelRect r = dirty_as_rect(state.screen.dirty);
+    refresh(state, &r);
+    const EffectEntry e = state.effects.table[static_cast<size_t>(n)];
+    run_effect(state, e.type, e.duration, e.image, &r);
+}
+
+void show_with_window_effect(EngineState& state, const PixelRect& rect) {
+    const EffectEntry e = state.effects.window;
+    run_effect(state, e.type, e.duration, e.image, &rect);
+}
+
+void show_instant(EngineState& state, const PixelRect& rect) {
+    run_effect(state, 1, 0, {}, &rect);
+}
 
 }  // namespace kaleid

@@ -2,7 +2,9 @@
 #include "engine/commands.h"
 #include "engine/engine_state.h"
 #include "engine/readers.h"
+#include "graphics/effects.h"
 #include "graphics/images.h"
+#include "graphics/scene.h"
 #include "graphics/screen.h"
 #include "graphics/sprites.h"
 #include "platform/platform.h"
@@ -41,6 +43,8 @@ void bind_graphics_commands(CommandTable& table) {
     bind_command(table, "cell", cmd_cell);
     bind_command(table, "jpegmode", cmd_jpegmode);
     bind_command(table, "transmode", cmd_transmode);
+    bind_scene_commands(table);
+    bind_effect_commands(table);
 }
 
 }  // namespace kaleid

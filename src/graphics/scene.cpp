@@ -1,10 +1,141 @@
 #include "graphics/scene.h"
 
+#include <algorithm>
+
 #include "engine/engine_state.h"
+#include "graphics/blit.h"
+#include "text/text_layer.h"
 
 namespace kaleid {
+namespace {
 
-void refresh(EngineState&, const PixelRect*) {}
-void reset_scene(EngineState&) {}
+// Layers that other parts of the engine will draw; nothing yet.
+void compose_screen_filters(EngineState&, const ClipRect&) {}
+void compose_bars_and_numbers(EngineState&, const ClipRect&) {}
+void draw_layer_plugin(EngineState&, const SpriteSlot&, const ClipRect&) {}
+
+bool covers_screen(const EngineState& state, const Surface& s, int32_t x, int32_t y) {
+    return s.mode == TransparencyMode::Copy && surface_has_image(s) && x <= 0 && y <= 0 &&
+           x + cell_width(s) >= state.script.screen_width && y + s.height >= state.script.screen_height;
+}
+
+}  // namespace
+
+// Layers that this refresh does not draw do not count, or the old picture
+// would show through.
+bool background_hidden(const EngineState& state) {
+    const SceneState& scene = state.scene;
+    if (!scene.all_sprites_hidden) {
+        for (const SpriteSlot& slot : state.screen.sprites.slots)
+            if (!slot.tag.empty() && slot.tag[0] != '*' && slot.visible && slot.surface.alpha == 255 &&
+                covers_screen(state, slot.surface, slot.x, slot.y))
+                return true;
+    }
+    if (scene.all_sprites_hidden && !scene.keep_standing_when_hidden) return false;
+    for (const StandingPicture& p : scene.stand) {
+        // A picture made translucent by tal lets the background through.
+        bool opaque = p.surface.alpha == -1 || p.surface.alpha >= 255;
+        if (!p.name.empty() && opaque && covers_screen(state, p.surface, p.x, p.y)) return true;
+    }
+    return false;
+}
+
+namespace {
+
+void compose_background(EngineState& state, const ClipRect& area) {
+    ScreenState& screen = state.screen;
+    const SceneState& scene = state.scene;
+    if (scene.bg_offset_x == -1) {
+        blit_surface(state, screen.background, screen.compose, &area, 0, 0);
+        return;
+    }
+    surface_fill_rect(screen.compose, area.left, area.top, area.right + 1, area.bottom + 1, 0);
+    // Only the offset rectangle shows the background.
+    ClipRect inside{std::max(area.left, scene.bg_offset_x), std::max(area.top, scene.bg_offset_y),
+                    static_cast<int32_t>(std::min<int64_t>(area.right, int64_t{scene.bg_offset_x} + scene.bg_width - 1)),
+                    static_cast<int32_t>(std::min<int64_t>(area.bottom, int64_t{scene.bg_offset_y} + scene.bg_height - 1))};
+    if (inside.right < inside.left || inside.bottom < inside.top) return;
+    blit_surface(state, screen.background, screen.compose, &inside, scene.bg_offset_x, scene.bg_offset_y);
+}
+
+void compose_sprites(EngineState& state, int32_t from, int32_t to, const ClipRect& area) {
+    for (int32_t n = from; n >= to; --n) {
+        SpriteSlot& slot = state.screen.sprites.slots[static_cast<size_t>(n)];
+        if (slot.tag.empty() || !slot.visible) continue;
+        if (slot.tag[0] == '*')
+            draw_layer_plugin(state, slot, area);
+        else
+            blit_surface(state, slot.surface, state.screen.compose, &area, slot.x, slot.y);
+    }
+}
+
+}  // namespace
+
+std::array<int32_t, 3> standing_draw_order(const std::string& order) {
+    if (order.empty()) return {StandLeft, StandCentre, StandRight};
+    std::array<int32_t, 3> slots{-1, -1, -1};
+    for (size_t i = 0; i < 3 && i < order.size(); ++i) {
+        char c = static_cast<char>(order[i] | 0x20);
+        int32_t slot = c == 'l' ? StandLeft : c == 'c' ? StandCentre : c == 'r' ? StandRight : -1;
+        // Read from the third character back, so the first one ends on top.
+        slots[2 - i] = slot;
+    }
+    return slots;
+}
+
+void refresh(EngineState& state, const PixelRect* rect) {
+    const int32_t w = state.script.screen_width, h = state.script.screen_height;
+    PixelRect r = rect ? *rect : PixelRect{0, 0, w - 1, h - 1};
+    ClipRect area{std::max(r.left, 0), std::max(r.top, 0),
+                  static_cast<int32_t>(std::min<int64_t>(int64_t{r.right} + 1, w - 1)),
+                  static_cast<int32_t>(std::min<int64_t>(int64_t{r.bottom} + 1, h - 1))};
+    if (area.right < area.left || area.bottom < area.top) return;
+    SceneState& scene = state.scene;
+    const bool window_back = text_window_behind_sprites(state);
+    const int32_t split = std::min(scene.sprite_split, SpriteTable::Count - 1);
+
+    if (!background_hidden(state)) compose_background(state, area);
+    if (!scene.all_sprites_hidden) compose_sprites(state, SpriteTable::Count - 1, split + 1, area);
+    if (!scene.all_sprites_hidden || scene.keep_standing_when_hidden) {
+        for (int32_t slot : standing_draw_order(scene.stand_order)) {
+            if (slot < 0) continue;
+            StandingPicture& p = scene.stand[static_cast<size_t>(slot)];
+            if (!p.name.empty()) blit_surface(state, p.surface, state.screen.compose, &area, p.x, p.y);
+        }
+    }
+    if (window_back) {
+        compose_screen_filters(state, area);
+        compose_text_window(state, area);
+    }
+    if (!scene.all_sprites_hidden && split >= 0) compose_sprites(state, split, 0, area);
+    if (!window_back) compose_screen_filters(state, area);
+    compose_bars_and_numbers(state, area);
+    if (!window_back) compose_text_window(state, area);
+}
+
+void mark_standing(EngineState& state, int32_t slot) {
+    const StandingPicture& p = state.scene.stand[static_cast<size_t>(slot)];
+    if (p.name.empty()) return;
+    mark_dirty(state, p.x, p.y, p.x + cell_width(p.surface) + 1, p.y + p.surface.height + 1);
+}
+
+void scene_startup_defaults(EngineState& state, int32_t w, int32_t h) {
+    state.scene = SceneState{};
+    state.scene.stand_centre_x = {w / 4, w / 2, 3 * (w / 4)};
+    state.scene.stand_base_y = h;
+}
+
+void reset_scene(EngineState& state) {
+    SceneState& scene = state.scene;
+    scene.bg_name.clear();
+    for (StandingPicture& p : scene.stand) {
+        surface_reset(p.surface);
+        p.name.clear();
+        p.x = p.y = 0;
+    }
+    scene.stand_order.clear();
+    scene.all_sprites_hidden = false;
+    state.screen.dirty = DirtyRect{};
+}
 
 }  // namespace kaleid

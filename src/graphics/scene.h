@@ -2,20 +2,60 @@
 // window, into ComposeSurface over the dirty area.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 
+#include "graphics/surface.h"
 #include "platform/platform.h"
 
 namespace kaleid {
 
 struct EngineState;
 
-struct SceneState {};
+// Slots of the standing pictures.
+enum StandSlot : int32_t { StandLeft = 0, StandCentre = 1, StandRight = 2 };
+
+struct StandingPicture {
+    Surface surface;
+    std::string name;  // the tag it was loaded from; empty: the slot is empty
+    int32_t x = 0, y = 0;
+};
+
+struct SceneState {
+    std::string bg_name;  // what bg was given: a colour, "black", "white" or a tag
+    // bgalia: the background drawn at an offset with its own size; -1: not offset.
+    int32_t bg_offset_x = -1, bg_offset_y = 0, bg_width = 0, bg_height = 0;
+    std::array<StandingPicture, 3> stand;
+    std::array<int32_t, 3> stand_centre_x{};  // humanpos
+    int32_t stand_base_y = 0;                 // underline
+    std::string stand_order;                  // humanorder; empty: left, centre, right
+    int32_t sprite_split = 499;               // humanz: sprites above it lie behind the pictures
+    bool all_sprites_hidden = false;
+    bool keep_standing_when_hidden = false;
+};
 
 // Recomposes ComposeSurface over the rectangle (one pixel more to the right
 // and below); null is the whole screen. Does not touch the window.
 void refresh(EngineState& state, const PixelRect* rect);
 // The per-game reset of the scene layers.
 void reset_scene(EngineState& state);
+// The values every start begins from once the screen size is known: the
+// standing pictures' places and the define-time settings of the scene.
+void scene_startup_defaults(EngineState& state, int32_t screen_width, int32_t screen_height);
 
+// True when an opaque layer that the refresh draws covers the whole screen,
+// so that the background need not be drawn.
+bool background_hidden(const EngineState& state);
+// Marks a standing picture's box dirty (nothing for an empty slot).
+void mark_standing(EngineState& state, int32_t slot);
+// The slots in drawing order, back to front; -1 entries draw nothing.
+std::array<int32_t, 3> standing_draw_order(const std::string& order);
+
+}  // namespace kaleid
+
+namespace kaleid {
+struct CommandTable;
+// bg, ld, cl, tal, humanorder, humanpos, humanz, underline, bgalia, print, repaint.
+void bind_scene_commands(CommandTable& table);
 }  // namespace kaleid

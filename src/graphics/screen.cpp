@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/engine_state.h"
+#include "graphics/scene.h"
 
 namespace kaleid {
 
@@ -10,12 +11,16 @@ void create_screen_surfaces(EngineState& state, int32_t width, int32_t height) {
     ScreenState& s = state.screen;
     for (Surface* surface : {&s.display, &s.compose, &s.background, &s.work, &s.window_buffer})
         create_surface(*surface, width, height);
+    scene_startup_defaults(state, width, height);
+    state.effects = EffectState{};
 }
 
 void clear_screen_black(EngineState& state) {
     ScreenState& s = state.screen;
     for (Surface* surface : {&s.display, &s.compose, &s.background, &s.work, &s.window_buffer})
         fill_surface(*surface, 0);
+    // Nothing waits to be shown over the black screen.
+    s.dirty = DirtyRect{};
     present_window(state, {0, 0, s.window_buffer.width - 1, s.window_buffer.height - 1});
 }
 
@@ -45,6 +50,10 @@ void mark_dirty(EngineState& state, int32_t left, int32_t top, int32_t right, in
     d.top = std::max(d.top, 0);
     d.right = std::min(d.right, state.script.screen_width - 1);
     d.bottom = std::min(d.bottom, state.script.screen_height - 1);
+}
+
+void mark_whole_screen(EngineState& state) {
+    mark_dirty(state, 0, 0, state.script.screen_width, state.script.screen_height);
 }
 
 }  // namespace kaleid

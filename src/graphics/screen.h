@@ -34,5 +34,7 @@ const Surface& window_picture(const EngineState& state);
 // Unions the rectangle into the dirty area, kept within the screen.
 void mark_dirty(EngineState& state, int32_t left, int32_t top, int32_t right, int32_t bottom);
 bool dirty_empty(const DirtyRect& rect);
+// The dirty area grows to the whole screen.
+void mark_whole_screen(EngineState& state);
 
 }  // namespace kaleid

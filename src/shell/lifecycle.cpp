@@ -120,6 +120,7 @@ void reset_game(EngineState& state) {
     reset_save_state(state);
     set_skip_mode(state, false);
     state.call_stack.depth = 0;
+    reset_scene(state);
     clear_screen_black(state);
     clear_non_global_variables(state);
     jump_to_label(state, "start");

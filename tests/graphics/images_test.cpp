@@ -36,10 +36,6 @@ Caught catch_error(F f) {
     return {};
 }
 
-std::string solid_bmp(int32_t w, int32_t h, uint32_t rgb) {
-    return write_bmp24(w, h, std::vector<uint32_t>(static_cast<size_t>(w * h), rgb));
-}
-
 class Images : public ::testing::Test {
   protected:
     TestEngine engine;
@@ -55,7 +51,7 @@ class Images : public ::testing::Test {
 };
 
 TEST_F(Images, CursorTagGivesModeCellsAndTiming) {
-    write("cursor0.bmp", solid_bmp(96, 32, 0xFFFFFF));
+    write("cursor0.bmp", write_solid_bmp24(96, 32, 0xFFFFFF));
     ASSERT_FALSE(load(":l/3,160,2;cursor0.bmp").error);
     EXPECT_EQ(s.mode, TransparencyMode::LeftUp);
     EXPECT_EQ(s.cells, 3);
@@ -67,7 +63,7 @@ TEST_F(Images, CursorTagGivesModeCellsAndTiming) {
 }
 
 TEST_F(Images, DefaultModeComesFromTransmode) {
-    write("x.bmp", solid_bmp(4, 4, 0));
+    write("x.bmp", write_solid_bmp24(4, 4, 0));
     ASSERT_FALSE(load("x.bmp").error);
     EXPECT_EQ(s.mode, TransparencyMode::LeftUp);
     state.images.default_mode = TransparencyMode::Copy;
@@ -77,7 +73,7 @@ TEST_F(Images, DefaultModeComesFromTransmode) {
 }
 
 TEST_F(Images, AlphaPictureDrawsHalfItsWidth) {
-    write("x.bmp", solid_bmp(200, 10, 0x808080));
+    write("x.bmp", write_solid_bmp24(200, 10, 0x808080));
     ASSERT_FALSE(load(":a;x.bmp").error);
     EXPECT_EQ(s.width, 200);
     EXPECT_EQ(cell_width(s), 100);
@@ -112,7 +108,7 @@ TEST_F(Images, FiltersNeedAFullColourPicture) {
 }
 
 TEST_F(Images, ColourKeysByColourAndByIndex) {
-    write("x.bmp", solid_bmp(2, 2, 0xFF00FF));
+    write("x.bmp", write_solid_bmp24(2, 2, 0xFF00FF));
     ASSERT_FALSE(load(":#ff00ff;x.bmp").error);
     EXPECT_EQ(s.mode, TransparencyMode::ColorKey);
     EXPECT_EQ(s.key_red, 255);
@@ -131,7 +127,7 @@ TEST_F(Images, ColourKeysByColourAndByIndex) {
 }
 
 TEST_F(Images, MaskFileMakesAnAlphaPicture) {
-    write("x.bmp", solid_bmp(3, 2, 0x102030));
+    write("x.bmp", write_solid_bmp24(3, 2, 0x102030));
     std::vector<uint32_t> mask = {0x000000, 0x808080, 0xFFFFFF, 0x111111, 0x222222, 0x333333};
     write("mask.bmp", write_bmp24(3, 2, mask));
     ASSERT_FALSE(load(":mmask.bmp;x.bmp").error);
@@ -149,8 +145,8 @@ TEST_F(Images, MaskFileMakesAnAlphaPicture) {
 }
 
 TEST_F(Images, SmallerMaskLeavesTheRestOpaque) {
-    write("x.bmp", solid_bmp(3, 2, 0x102030));
-    write("m.bmp", solid_bmp(1, 1, 0xFFFFFF));
+    write("x.bmp", write_solid_bmp24(3, 2, 0x102030));
+    write("m.bmp", write_solid_bmp24(1, 1, 0xFFFFFF));
     ASSERT_FALSE(load(":mm.bmp;x.bmp").error);
     EXPECT_EQ(rgb_at(s, 3, 0), 0xFFFFFFu);
     EXPECT_EQ(rgb_at(s, 4, 0), 0u);
@@ -158,8 +154,8 @@ TEST_F(Images, SmallerMaskLeavesTheRestOpaque) {
 }
 
 TEST_F(Images, MaskWithSeveralCellsIsRefused) {
-    write("x.bmp", solid_bmp(4, 2, 0));
-    write("m.bmp", solid_bmp(4, 2, 0));
+    write("x.bmp", write_solid_bmp24(4, 2, 0));
+    write("m.bmp", write_solid_bmp24(4, 2, 0));
     Caught c = load(":mm.bmp/2,100,0;x.bmp");
     EXPECT_EQ(c.title, "エラー");
     EXPECT_EQ(c.message, "画像指定タグ:mファイル名のときは複数セル画像はサポートしていません。");
@@ -177,12 +173,12 @@ TEST_F(Images, StringSpriteKeepsItsTagWithoutAFile) {
 }
 
 TEST_F(Images, SameTagOnlyResetsTheCell) {
-    write("x.bmp", solid_bmp(4, 2, 0x00FF00));
+    write("x.bmp", write_solid_bmp24(4, 2, 0x00FF00));
     ASSERT_FALSE(load(":c/2,100,0;x.bmp").error);
     s.cell = 1;
     s.alpha = 77;
     surface_pixel(s, 0, 0)[0] = 9;
-    write("x.bmp", solid_bmp(8, 8, 0));
+    write("x.bmp", write_solid_bmp24(8, 8, 0));
     ASSERT_FALSE(load(":c/2,100,0;x.bmp").error);
     EXPECT_EQ(s.cell, 0);
     EXPECT_EQ(s.alpha, 77);
@@ -329,7 +325,7 @@ TEST_F(Images, JpegModeRetriesMissingBmpAsJpg) {
 }
 
 TEST_F(Images, FileLogRecordsFileNamesWhenOn) {
-    write("x.bmp", solid_bmp(1, 1, 0));
+    write("x.bmp", write_solid_bmp24(1, 1, 0));
     ASSERT_FALSE(load(":a;x.bmp").error);
     EXPECT_FALSE(namelog_contains(state.file_log, "x.bmp"));
     state.images.file_logging = true;
@@ -341,7 +337,7 @@ TEST_F(Images, FileLogRecordsFileNamesWhenOn) {
 
 TEST_F(Images, PicturesInSubdirectoriesWithWindowsNames) {
     std::filesystem::create_directory(engine.dir().file("Bg"));
-    write("Bg/Room.bmp", solid_bmp(2, 2, 0x010203));
+    write("Bg/Room.bmp", write_solid_bmp24(2, 2, 0x010203));
     ASSERT_FALSE(load(":c;bg\\ROOM.BMP").error);
     EXPECT_EQ(rgb_at(s, 1, 1), 0x010203u);
 }

@@ -113,4 +113,9 @@ inline std::string write_bmp24(int32_t width, int32_t height, const std::vector<
     return write_bmp(f);
 }
 
+// A 24-bit picture of one colour.
+inline std::string write_solid_bmp24(int32_t width, int32_t height, uint32_t rgb) {
+    return write_bmp24(width, height, std::vector<uint32_t>(static_cast<size_t>(width * height), rgb));
+}
+
 }  // namespace kaleid::test

@@ -1,0 +1,69 @@
+// The commands that define effects and their speed.
+#include "engine/commands.h"
+#include "engine/destinations.h"
+#include "engine/engine_state.h"
+#include "engine/errors.h"
+#include "engine/readers.h"
+#include "graphics/effects.h"
+
+namespace kaleid {
+namespace {
+
+// type [, duration [, image]]: type 1 takes nothing more; masks (15, 18) and
+// libraries (99) name their picture or library.
+EffectEntry read_effect_definition(EngineState& state) {
+    EffectEntry e;
+    e.type = read_number(state);
+    if (e.type == 1) return e;
+    expect_comma(state);
+    e.duration = read_number(state);
+    if (e.type == 15 || e.type == 18) {
+        expect_comma(state);
+        e.image = read_string(state);
+    } else if (e.type == 99 && take_byte(state, ',')) {
+        e.image = read_string(state);
+    }
+    return e;
+}
+
+void cmd_effect(EngineState& state) {
+    int32_t number = read_number(state);
+    if (number < 2 || number > 255)
+        report_error(state, "パラメータエラー", msg("effect命令の第一パラメータは2～255です。"));
+    expect_comma(state);
+    state.effects.table[static_cast<size_t>(number)] = read_effect_definition(state);
+}
+
+void cmd_windoweffect(EngineState& state) {
+    state.effects.window = read_effect_definition(state);
+}
+
+void cmd_effectblank(EngineState& state) {
+    state.effects.blank = read_number(state);
+}
+
+void cmd_effectcut(EngineState& state) {
+    state.effects.cut = true;
+}
+
+void cmd_seteffectspeed(EngineState& state) {
+    state.effects.speed = read_number(state);
+}
+
+void cmd_geteffectspeed(EngineState& state) {
+    int32_t number = read_numeric_destination(state, "geteffectspeedの第一引数は数字変数です。");
+    store_clamped(state, number, state.effects.speed);
+}
+
+}  // namespace
+
+void bind_effect_commands(CommandTable& table) {
+    bind_command(table, "effect", cmd_effect);
+    bind_command(table, "effectblank", cmd_effectblank);
+    bind_command(table, "effectcut", cmd_effectcut);
+    bind_command(table, "geteffectspeed", cmd_geteffectspeed);
+    bind_command(table, "seteffectspeed", cmd_seteffectspeed);
+    bind_command(table, "windoweffect", cmd_windoweffect);
+}
+
+}  // namespace kaleid
