@@ -457,7 +457,17 @@ const char* phase_name(CommandPhase phase) {
     return "";
 }
 
+const CommandEntry* resolve_command(std::string_view token) {
+    if (!token.empty() && token[0] == '_') token.remove_prefix(1);
+    return find_command(token);
+}
+
 void dispatch_command(EngineState& state, std::string_view token, Phase phase) {
+    dispatch_resolved_command(state, token, resolve_command(token), phase);
+}
+
+void dispatch_resolved_command(EngineState& state, std::string_view token, const CommandEntry* entry,
+                               Phase phase) {
     if (state.interpreter.reset_pending) {
         reset_game(state);
         return;
@@ -471,7 +481,7 @@ void dispatch_command(EngineState& state, std::string_view token, Phase phase) {
         jump_to_label(state, name);
         return;
     }
-    if (const CommandEntry* entry = find_command(name)) {
+    if (entry) {
         bool in_phase = entry->phase == CommandPhase::Common ||
                         (entry->phase == CommandPhase::Define) == (phase == Phase::Define);
         if (in_phase) {
