@@ -9,6 +9,7 @@
 #include "engine/errors.h"
 #include "engine/labels.h"
 #include "engine/readers.h"
+#include "engine/trace.h"
 #include "engine/variables.h"
 
 namespace kaleid {
@@ -181,9 +182,37 @@ struct ItemsMark {
     ~ItemsMark() { items.resize(base); }
 };
 
+// Most parameters are one variable or literal: `%n` or digits, then a byte no
+// operator starts with. Reads those straight, leaving ScriptPos, the value and
+// any error just as the general reading would; says false for anything else,
+// having moved nothing.
+bool read_single_operand(EngineState& state, int32_t& value) {
+    if (state.readers.nesting >= MaxNesting || tracing(state)) return false;
+    const char* b = state.script.buffer.data();
+    int32_t p = state.script_pos;
+    while (b[p] == ' ' || b[p] == '\t') ++p;
+    bool variable = b[p] == '%';
+    if (variable) ++p;
+    if (b[p] < '0' || b[p] > '9') return false;
+    int32_t number = 0;
+    // Nine digits cannot wrap; longer literals take the general path.
+    for (int digits = 0; b[p] >= '0' && b[p] <= '9'; ++p, ++digits) {
+        if (digits == 9) return false;
+        number = number * 10 + (b[p] - '0');
+    }
+    while (b[p] == ' ' || b[p] == '\t') ++p;
+    char c = b[p];
+    if (c == '(' || c == ')' || c == '*' || c == '+' || c == '/' || c == '-' || at_mod_operator(b + p))
+        return false;
+    state.script_pos = p;
+    value = variable ? numeric_variable(state, number) : number;
+    return true;
+}
+
 }  // namespace
 
 int32_t evaluate_expression(EngineState& state) {
+    if (int32_t value; read_single_operand(state, value)) return value;
     NestingGuard guard(state);
     std::vector<Item>& items = state.expressions.items;
     ItemsMark mark{items, items.size()};
