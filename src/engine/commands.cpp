@@ -472,11 +472,12 @@ void dispatch_resolved_command(EngineState& state, std::string_view token, const
         reset_game(state);
         return;
     }
-    trace_command(state, token);
+    if (state.trace.file) trace_command(state, token);
     std::string_view name = token;
     if (!name.empty() && name[0] == '_') {
         name.remove_prefix(1);
-    } else if (state.interpreter.subroutines.contains(name)) {
+    } else if (!state.interpreter.subroutines.empty() &&
+               state.interpreter.subroutines.contains(name)) {
         push_call(state, state.script_pos, "defsub文のせいでスタックが溢れました。");
         jump_to_label(state, name);
         return;
