@@ -1,10 +1,12 @@
-// Interpreter speed: loop-heavy headless scripts run in process, reported in
-// statements per second beside a plain C++ loop doing the same arithmetic in
-// the same run. Timings are reported, never judged.
+// Interpreter speed: loop-heavy headless scripts run in process, timed beside
+// the same loops run by CPython 3 in a child process in the same run. Timings
+// and their ratio are reported, never judged.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -18,50 +20,63 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int32_t Iterations = 1000000;
+constexpr int Rounds = 3;
 
 struct Workload {
     const char* name;
+    int32_t iterations;
     const char* script;
-    double statements_per_iteration;
+    // The same loop for python3; it prints the best of `rounds` timings in
+    // seconds and the value of v2 wrapped to 32 bits, like %2.
+    const char* python;
 };
 
-// Each iteration runs mov, if and next, and the if's mov on every second one.
-const Workload arithmetic{"for, mov, if (arithmetic)",
-                          "*define\ngame\n*start\n"
-                          "for %1=1 to 1000000\n"
-                          "mov %2,%2+%1*3 mod 7\n"
-                          "if %1 mod 2==0 mov %3,%3+1\n"
-                          "next\n"
-                          "end\n",
-                          3.5};
+const Workload numeric{"numeric: for, add", 10000000,
+                       "*define\ngame\n*start\n"
+                       "for %1 = 1 to 10000000 : add %2,%1 : next\n"
+                       "end\n",
+                       "def loop():\n"
+                       "    v2 = 0\n"
+                       "    for i in range(1, 10000001):\n"
+                       "        v2 += i\n"
+                       "    return v2\n"};
 
-// Each iteration runs the user command, getparam, mov, return and next.
-const Workload calls{"for, user command, getparam, return",
-                     "*define\ndefsub addto\ngame\n*start\n"
-                     "for %1=1 to 1000000\n"
-                     "addto %1,$0\n"
+// Every third iteration calls a subroutine; the string stays short, so that
+// each add and mid costs the same.
+const Workload mixed{"mixed: if, gosub/return, add $, mid", 1000000,
+                     "*define\ngame\n*start\n"
+                     "for %1 = 1 to 1000000\n"
+                     "if %1 mod 3 == 0 gosub *triple\n"
+                     "add $1,\"xy\"\n"
+                     "mid $1,$1,0,8\n"
                      "next\n"
                      "end\n"
-                     "*addto\n"
-                     "getparam %5,$5\n"
-                     "mov %2,%2+%5 mod 5\n"
+                     "*triple\n"
+                     "add %2,%1\n"
                      "return\n",
-                     5.0};
+                     "def loop():\n"
+                     "    global v2\n"
+                     "    v2 = 0\n"
+                     "    s = ''\n"
+                     "    def triple(i):\n"
+                     "        global v2\n"
+                     "        v2 += i\n"
+                     "    for i in range(1, 1000001):\n"
+                     "        if i % 3 == 0:\n"
+                     "            triple(i)\n"
+                     "        s = s + 'xy'\n"
+                     "        s = s[0:8]\n"
+                     "    return v2\n"};
 
-// The same arithmetic as the first workload; the sink keeps it from being
-// folded away.
-double baseline_seconds(int32_t& result) {
-    auto start = Clock::now();
-    int32_t v2 = 0, v3 = 0;
-    for (int32_t i = 1; i <= Iterations; ++i) {
-        v2 = static_cast<int32_t>(static_cast<uint32_t>(v2) + static_cast<uint32_t>(i * 3 % 7));
-        if (i % 2 == 0) ++v3;
-        asm volatile("" : "+r"(v2), "+r"(v3));
-    }
-    result = v2 + v3;
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+const char* python_driver =
+    "import time\n"
+    "best = 1e9\n"
+    "for r in range(%d):\n"
+    "    start = time.perf_counter()\n"
+    "    v = loop()\n"
+    "    best = min(best, time.perf_counter() - start)\n"
+    "v = (v + 2**31) %% 2**32 - 2**31\n"
+    "print(best, v)\n";
 
 double run_seconds(const Workload& w, int32_t& check) {
     std::ofstream("0.txt", std::ios::binary) << w.script;
@@ -78,7 +93,7 @@ double run_seconds(const Workload& w, int32_t& check) {
     try {
         kaleid::initialise_engine(*state);
     } catch (const kaleid::StopRequest&) {
-    } catch (const kaleid::ScriptError& e) {
+    } catch (const kaleid::ScriptError&) {
         std::fprintf(stderr, "script error in \"%s\"\n", w.name);
         std::exit(1);
     }
@@ -87,28 +102,51 @@ double run_seconds(const Workload& w, int32_t& check) {
     return seconds;
 }
 
+bool python_available() {
+    return std::system("command -v python3 >/dev/null 2>&1") == 0;
+}
+
+// Best time of the loop in python3, or a negative value when it did not run.
+double python_seconds(const Workload& w, long long& check) {
+    std::string program = w.python;
+    char driver[512];
+    std::snprintf(driver, sizeof driver, python_driver, Rounds);
+    program += driver;
+    std::ofstream("loop.py", std::ios::binary) << program;
+    std::FILE* child = ::popen("python3 loop.py", "r");
+    if (!child) return -1;
+    double seconds = -1;
+    if (std::fscanf(child, "%lf %lld", &seconds, &check) != 2) seconds = -1;
+    if (::pclose(child) != 0) return -1;
+    return seconds;
+}
+
 }  // namespace
 
 int main() {
     std::string dir = kaleid::make_private_temp_dir();
     if (dir.empty() || ::chdir(dir.c_str()) != 0) return 1;
-    const int rounds = 3;
-    double best_baseline = 1e9;
-    int32_t baseline_result = 0;
-    for (int r = 0; r < rounds; ++r)
-        best_baseline = std::min(best_baseline, baseline_seconds(baseline_result));
-    std::printf("%d iterations per workload, best of %d rounds\n", Iterations, rounds);
-    std::printf("plain C++ loop:                        %10.1f M iterations/s (result %d)\n",
-                Iterations / best_baseline / 1e6, baseline_result);
-    for (const Workload* w : {&arithmetic, &calls}) {
+    bool python = python_available();
+    std::printf("best of %d rounds each; ratio = Kaleid time / CPython time\n", Rounds);
+    if (!python) std::printf("python3 not found: Kaleid's times alone\n");
+    for (const Workload* w : {&numeric, &mixed}) {
         double best = 1e9;
         int32_t check = 0;
-        for (int r = 0; r < rounds; ++r) best = std::min(best, run_seconds(*w, check));
-        double statements = Iterations * w->statements_per_iteration;
-        std::printf(
-            "%-38s %10.2f M statements/s, %6.1f ns per iteration, %5.0fx the plain loop (%%2 = "
-            "%d)\n",
-            w->name, statements / best / 1e6, best / Iterations * 1e9, best / best_baseline, check);
+        for (int r = 0; r < Rounds; ++r) best = std::min(best, run_seconds(*w, check));
+        std::printf("%-38s %d iterations\n", w->name, w->iterations);
+        std::printf("  Kaleid   %8.3f s  %7.1f ns per iteration  (%%2 = %d)\n", best,
+                    best / w->iterations * 1e9, check);
+        if (!python) continue;
+        long long py_check = 0;
+        double py = python_seconds(*w, py_check);
+        if (py < 0) {
+            std::printf("  CPython  did not run\n");
+            continue;
+        }
+        std::printf("  CPython  %8.3f s  %7.1f ns per iteration  (v2 = %lld)\n", py,
+                    py / w->iterations * 1e9, py_check);
+        std::printf("  ratio    %8.2f%s\n", best / py,
+                    py_check == check ? "" : "  (results differ)");
     }
     kaleid::remove_tree(dir);
     return 0;

@@ -457,21 +457,32 @@ const char* phase_name(CommandPhase phase) {
     return "";
 }
 
+const CommandEntry* resolve_command(std::string_view token) {
+    if (!token.empty() && token[0] == '_') token.remove_prefix(1);
+    return find_command(token);
+}
+
 void dispatch_command(EngineState& state, std::string_view token, Phase phase) {
+    dispatch_resolved_command(state, token, resolve_command(token), phase);
+}
+
+void dispatch_resolved_command(EngineState& state, std::string_view token, const CommandEntry* entry,
+                               Phase phase) {
     if (state.interpreter.reset_pending) {
         reset_game(state);
         return;
     }
-    trace_command(state, token);
+    if (state.trace.file) trace_command(state, token);
     std::string_view name = token;
     if (!name.empty() && name[0] == '_') {
         name.remove_prefix(1);
-    } else if (state.interpreter.subroutines.contains(name)) {
+    } else if (!state.interpreter.subroutines.empty() &&
+               state.interpreter.subroutines.contains(name)) {
         push_call(state, state.script_pos, "defsub文のせいでスタックが溢れました。");
         jump_to_label(state, name);
         return;
     }
-    if (const CommandEntry* entry = find_command(name)) {
+    if (entry) {
         bool in_phase = entry->phase == CommandPhase::Common ||
                         (entry->phase == CommandPhase::Define) == (phase == Phase::Define);
         if (in_phase) {

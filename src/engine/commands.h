@@ -50,6 +50,12 @@ void bind_plugin_commands(CommandTable& table);
 
 // Runs one command token (already lower-case) in a phase.
 void dispatch_command(EngineState& state, std::string_view token, Phase phase);
+// The entry a token names once a leading '_' is dropped, or nullptr; it never
+// changes for a token, so the interpreter keeps it per script position.
+const CommandEntry* resolve_command(std::string_view token);
+// dispatch_command with the token's entry already looked up.
+void dispatch_resolved_command(EngineState& state, std::string_view token, const CommandEntry* entry,
+                               Phase phase);
 
 const char* phase_name(CommandPhase phase);
 

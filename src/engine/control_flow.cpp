@@ -213,12 +213,11 @@ void cmd_next(EngineState& state) {
     int32_t variable = frame[0], end = frame[1], step = frame[2];
     int32_t body = static_cast<int32_t>(0u - static_cast<uint32_t>(frame[3]));
     if (body > state.script.length) stack_error(state, "next文とfor文が正しく対応していません。");
-    int32_t value = numeric_variable(state, variable);
-    set_numeric_variable(
-        state, variable,
-        static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(step)));
+    check_variable_number(state, variable);
+    int32_t& value = state.variables.numeric[variable];
+    value = static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(step));
     apply_variable_limits(state);
-    if (loop_finished(numeric_variable(state, variable), end, step)) {
+    if (loop_finished(value, end, step)) {
         stack.depth -= LoopFrameWords;
         return;
     }

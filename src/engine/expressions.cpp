@@ -9,6 +9,7 @@
 #include "engine/errors.h"
 #include "engine/labels.h"
 #include "engine/readers.h"
+#include "engine/trace.h"
 #include "engine/variables.h"
 
 namespace kaleid {
@@ -181,9 +182,72 @@ struct ItemsMark {
     ~ItemsMark() { items.resize(base); }
 };
 
+// A `%n` or a literal of up to nine digits (which cannot wrap) at `p`, and
+// the blanks after it; moves `p` only when there is one.
+bool scan_simple_operand(const char* b, int32_t& p, bool& variable, int32_t& number) {
+    int32_t q = p;
+    variable = b[q] == '%';
+    if (variable) ++q;
+    if (b[q] < '0' || b[q] > '9') return false;
+    number = 0;
+    for (int digits = 0; b[q] >= '0' && b[q] <= '9'; ++q, ++digits) {
+        if (digits == 9) return false;
+        number = number * 10 + (b[q] - '0');
+    }
+    while (b[q] == ' ' || b[q] == '\t') ++q;
+    p = q;
+    return true;
+}
+
+// The operator at `p` after an operand, with its width; 0 when there is none.
+char binary_operator_at(const char* p, int32_t& width) {
+    width = 1;
+    if (*p == '*' || *p == '+' || *p == '/' || *p == '-') return *p;
+    if (at_mod_operator(p)) {
+        width = 4;
+        return '%';
+    }
+    return 0;
+}
+
+// Most parameters are one operand, or two joined by one operator: `%n` or
+// digits, and then a byte that neither continues the expression nor opens or
+// closes a parenthesis. Reads those straight, leaving ScriptPos, the value and
+// any error just as the general reading would; says false for anything else,
+// having moved nothing.
+bool read_simple_expression(EngineState& state, int32_t& value) {
+    if (state.readers.nesting >= MaxNesting || tracing(state)) return false;
+    const char* b = state.script.buffer.data();
+    int32_t p = state.script_pos;
+    while (b[p] == ' ' || b[p] == '\t') ++p;
+    bool left_variable = false, right_variable = false;
+    int32_t left = 0, right = 0;
+    if (!scan_simple_operand(b, p, left_variable, left)) return false;
+    int32_t left_end = p, width = 0;
+    char op = binary_operator_at(b + p, width);
+    if (op) {
+        p += width;
+        while (b[p] == ' ' || b[p] == '\t') ++p;
+        if (!scan_simple_operand(b, p, right_variable, right)) return false;
+        int32_t ignored = 0;
+        if (binary_operator_at(b + p, ignored)) return false;
+    }
+    if (b[p] == '(' || b[p] == ')') return false;
+    // Each variable is read where the general reading reads it, so that an
+    // error reports the same position.
+    state.script_pos = left_end;
+    value = left_variable ? numeric_variable(state, left) : left;
+    if (!op) return true;
+    state.script_pos = p;
+    int32_t second = right_variable ? numeric_variable(state, right) : right;
+    value = apply_operator(state, op, value, second);
+    return true;
+}
+
 }  // namespace
 
 int32_t evaluate_expression(EngineState& state) {
+    if (int32_t value; read_simple_expression(state, value)) return value;
     NestingGuard guard(state);
     std::vector<Item>& items = state.expressions.items;
     ItemsMark mark{items, items.size()};

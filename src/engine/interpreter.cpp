@@ -106,7 +106,29 @@ void run_text_line(EngineState& state, Phase phase, bool& already_called) {
     already_called = false;
 }
 
+// Reads the command token at ScriptPos, or takes what an earlier read there gave.
+const CachedStatement& read_command_token(EngineState& state) {
+    std::vector<CachedStatement>& cache = state.interpreter.statement_cache;
+    if (cache.empty()) cache.resize(StatementCacheSlots);
+    int32_t start = state.script_pos;
+    CachedStatement& slot = cache[static_cast<size_t>(start) & (StatementCacheSlots - 1)];
+    if (slot.position == start) {
+        state.script_pos = slot.after;
+        return slot;
+    }
+    slot.position = -1;  // an error while reading leaves the slot empty
+    slot.token = read_token(state);
+    slot.entry = resolve_command(slot.token);
+    slot.after = state.script_pos;
+    slot.position = start;
+    return slot;
+}
+
 }  // namespace
+
+void clear_statement_cache(EngineState& state) {
+    for (CachedStatement& slot : state.interpreter.statement_cache) slot.position = -1;
+}
 
 void run_interpreter(EngineState& state, Phase phase) {
     InterpreterState& in = state.interpreter;
@@ -118,24 +140,43 @@ void run_interpreter(EngineState& state, Phase phase) {
     }
     skip_blanks(state);
     bool already_called = false;
+    // Whether a save point is due and read flags are kept: a statement that
+    // only steps over a separator changes neither, so they are asked again
+    // only after anything else ran.
+    bool hooks_known = false, save_point_due = false, flags_present = false;
     while (!in.restart_request) {
+        int32_t& pos = state.script_pos;
         if (in.menu_reset_request) {
             reset_game(state);
             in.menu_reset_request = false;
+            hooks_known = false;
         }
+        int32_t before_traps = pos;
         poll_traps(state);
+        if (pos != before_traps) hooks_known = false;
         // The window must stay responsive even in a script that never waits.
-        if ((++in.statements & 0x3FF) == 0) check_outside_events(state);
-        if (phase == Phase::Game && text_page_is_empty(state) && save_points_enabled(state)) take_save_point(state);
-        update_read_flags(state);
+        if ((++in.statements & 0x3FF) == 0) {
+            check_outside_events(state);
+            hooks_known = false;
+        }
+        if (!hooks_known) {
+            save_point_due =
+                phase == Phase::Game && text_page_is_empty(state) && save_points_enabled(state);
+            flags_present = read_flags_present(state);
+            hooks_known = true;
+        }
+        if (save_point_due) take_save_point(state);
+        if (flags_present) update_read_flags(state);
 
         const char* b = state.script.buffer.data();
-        int32_t& pos = state.script_pos;
         unsigned char c = static_cast<unsigned char>(b[pos]);
+        if (c == ' ' || c == '\t' || c == '\n' || c == ':' || c == '~') {
+            ++pos;
+            continue;
+        }
+        hooks_known = false;
         if (c == '\0') {
             report_error(state, "スクリプトエラー", msg("ファイルの終端に達しました。"));
-        } else if (c == ' ' || c == '\t' || c == '\n' || c == ':' || c == '~') {
-            ++pos;
         } else if (c == '*') {
             namelog_add(state.label_log, read_label(state));
         } else if (c == ';') {
@@ -150,8 +191,8 @@ void run_interpreter(EngineState& state, Phase phase) {
             ++pos;
             call_pretext(state, already_called);
         } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') {
-            std::string token = read_token(state);
-            dispatch_command(state, token, phase);
+            const CachedStatement& statement = read_command_token(state);
+            dispatch_resolved_command(state, statement.token, statement.entry, phase);
             if (phase == Phase::Define && in.game_reached) return;
             if (in.closing) return;
         } else {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/commands.h"
 #include "engine/name_index.h"
@@ -11,6 +12,20 @@
 namespace kaleid {
 
 struct EngineState;
+
+// What reading the command token at one script position gave. The script
+// never changes under a token once loaded, so the token, where reading it
+// stopped and its table entry are kept instead of read again.
+struct CachedStatement {
+    int32_t position = -1;  // where the token starts; -1 for an empty slot
+    int32_t after = 0;      // ScriptPos after the token and its blanks
+    const CommandEntry* entry = nullptr;
+    std::string token;
+};
+
+// Direct-mapped by position: a loop's statements sit in distinct slots, and a
+// clash only costs reading the token again.
+constexpr size_t StatementCacheSlots = 4096;
 
 struct InterpreterState {
     Phase phase = Phase::Define;  // of the running interpreter loop
@@ -23,7 +38,11 @@ struct InterpreterState {
     // entry of a name jumps to the same label.
     NameIndex subroutines;
     int64_t statements = 0;  // statements run, for the outside-event check
+    std::vector<CachedStatement> statement_cache;  // empty until the first command
 };
+
+// Forgets every cached token; called whenever the script buffer is loaded.
+void clear_statement_cache(EngineState& state);
 
 void run_interpreter(EngineState& state, Phase phase);
 

@@ -105,6 +105,18 @@ int32_t read_number(EngineState& state) {
     // that a long chain costs no stack.
     const char* b = state.script.buffer.data();
     int32_t& pos = state.script_pos;
+    // A short unsigned literal, the usual variable number, cannot wrap.
+    for (int32_t p = pos, value = 0, digits = 0;; ++p, ++digits) {
+        char c = b[p];
+        if (c >= '0' && c <= '9' && digits < 9) {
+            value = value * 10 + (c - '0');
+            continue;
+        }
+        if (digits == 0 || (c >= '0' && c <= '9')) break;
+        pos = p;
+        skip_blanks(state);
+        return value;
+    }
     int32_t lookups = 0;
     for (;;) {
         skip_blanks(state);

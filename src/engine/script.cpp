@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/engine_state.h"
+#include "engine/interpreter.h"
 #include "platform/files.h"
 
 #ifndef KALEID_ZAT_KEY
@@ -155,6 +156,7 @@ void load_script(EngineState& state) {
     read_header(script);
     script.newlines_indexed = false;
     index_file_switches(script);
+    clear_statement_cache(state);
 }
 
 ScriptPosition locate_position(const ScriptState& script, int32_t position) {

@@ -111,6 +111,30 @@ TEST(Interpreter, SubroutineRegisteredInDefineWorksInBothPhases) {
     EXPECT_EQ(engine.state().variables.numeric[7], 1);
 }
 
+// Commands are looked up once per script position; what a position runs
+// must still follow a defsub made after it first ran, and a new script.
+TEST(Interpreter, RepeatedPositionFollowsLaterDefsub) {
+    TestEngine engine;
+    engine.load("*define\nfor %1=1 to 2\ninc %300\ndefsub inc\nnext\ngame\n*start\nend\n"
+                "*inc\ngetparam %9\n_inc %301\nreturn\n");
+    TestEngine::Outcome outcome = engine.run();
+    ASSERT_FALSE(outcome.error) << outcome.text;
+    EXPECT_EQ(engine.state().variables.numeric[300], 1);  // the built-in, before the defsub
+    EXPECT_EQ(engine.state().variables.numeric[301], 1);  // the subroutine, after it
+}
+
+TEST(Interpreter, ReloadedScriptRunsItsOwnCommands) {
+    TestEngine engine;
+    engine.load("*define\ngame\n*start\nmov %300,7\nend\n");
+    ASSERT_FALSE(engine.run().error);
+    EXPECT_EQ(engine.state().variables.numeric[300], 7);
+    // The same positions now hold other commands.
+    engine.dir().write_script("0.txt", "*define\ngame\n*start\nsub %300,9\nend\n");
+    TestEngine::Outcome outcome = engine.run();
+    ASSERT_FALSE(outcome.error) << outcome.text;
+    EXPECT_EQ(engine.state().variables.numeric[300], -2);
+}
+
 TEST(Interpreter, VoiceShortcutsInGameReachTheVoicePlayer) {
     struct Case {
         std::string command, file;
