@@ -14,6 +14,22 @@ uint64_t step_for(int32_t rate) {
     return (r << 32) / MixerRate;
 }
 
+// Adds `sources` source frames, each spread over Per output frames by linear
+// interpolation towards the next one, at the fractions 0, 1 / Per, …: what
+// the frame-by-frame loop computes when the step is 1 / Per of a frame.
+template <size_t Per>
+void spread(const int16_t* from, float* out, size_t sources, float scale) {
+    for (size_t t = 0; t < sources; ++t, from += 2, out += 2 * Per) {
+        const float l0 = from[0], dl = static_cast<float>(from[2] - from[0]);
+        const float r0 = from[1], dr = static_cast<float>(from[3] - from[1]);
+        for (size_t j = 0; j < Per; ++j) {
+            const float frac = static_cast<float>(j) / static_cast<float>(Per);
+            out[2 * j] += (l0 + dl * frac) * scale;
+            out[2 * j + 1] += (r0 + dr * frac) * scale;
+        }
+    }
+}
+
 }  // namespace
 
 float gain_from_millibels(int32_t millibels) {
@@ -129,14 +145,32 @@ void AudioMixer::render(Voice& voice, float* sum, size_t frames) {
                 for (size_t k = 0; k < 2 * run; ++k) out[k] += static_cast<float>(from[k]) * scale;
                 position += static_cast<uint64_t>(run) << 32;
             } else {
-                for (size_t k = 0; k < run; ++k, position += step) {
+                size_t k = 0;
+                // The common 22050 and 11025 Hz sounds, from a whole frame on:
+                // two or four output frames to each source frame, at fixed
+                // fractions.
+                if ((step == kOne / 2 || step == kOne / 4) && (position & (kOne - 1)) == 0) {
+                    const size_t per = static_cast<size_t>(kOne / step), whole = run / per;
+                    const int16_t* from = s + 2 * (position >> 32);
+                    if (per == 2) spread<2>(from, out, whole, scale);
+                    else spread<4>(from, out, whole, scale);
+                    position += static_cast<uint64_t>(whole) << 32;
+                    k = whole * per;
+                }
+                // Each source frame and its difference to the next, once for
+                // every output frame between the two.
+                while (k < run) {
                     const size_t i = static_cast<size_t>(position >> 32);
-                    const float frac =
-                        static_cast<float>(position & (kOne - 1)) / static_cast<float>(kOne);
-                    const float l = s[2 * i] + (s[2 * i + 2] - s[2 * i]) * frac;
-                    const float r = s[2 * i + 1] + (s[2 * i + 3] - s[2 * i + 1]) * frac;
-                    out[2 * k] += l * scale;
-                    out[2 * k + 1] += r * scale;
+                    const float l0 = s[2 * i], dl = static_cast<float>(s[2 * i + 2] - s[2 * i]);
+                    const float r0 = s[2 * i + 1], dr = static_cast<float>(s[2 * i + 3] - s[2 * i + 1]);
+                    do {
+                        const float frac =
+                            static_cast<float>(position & (kOne - 1)) / static_cast<float>(kOne);
+                        out[2 * k] += (l0 + dl * frac) * scale;
+                        out[2 * k + 1] += (r0 + dr * frac) * scale;
+                        position += step;
+                        ++k;
+                    } while (k < run && static_cast<size_t>(position >> 32) == i);
                 }
             }
             voice.position = position;
