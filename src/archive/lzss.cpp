@@ -30,26 +30,26 @@ std::array<uint8_t, 256> initial_window() {
 // window starts with. So the decoder copies within its output, as LZ77 does.
 std::vector<uint8_t> lzss_decode(const uint8_t* data, size_t size, size_t max_output) {
     const std::array<uint8_t, 256> window = initial_window();
-    // Grown as needed: the stored size comes from the archive and may be a lie.
-    // The slack lets a short copy write a fixed 16 bytes.
-    constexpr size_t Slack = 16;
-    std::vector<uint8_t> out(std::min(max_output, size * 2) + MaxMatch + Slack);
+    // Grown as needed: the stored size comes from the archive and may be a
+    // lie. Room for the four tokens one top-up of the bits can hold, and
+    // slack for a short copy to write a fixed 16 bytes.
+    constexpr size_t Slack = 16, Room = 4 * MaxMatch + Slack;
+    std::vector<uint8_t> out(std::min(max_output, size * 2) + Room);
+    uint8_t* base = out.data();
     size_t at = 0;
     BitBuffer in = make_bit_buffer(data, size);
-    while (at < max_output) {
-        fill_bits(in);
-        if (in.count < 9) break;  // no whole token is left
-        if (out.size() < at + MaxMatch + Slack)
-            out.resize(std::max(out.size() * 2, at + MaxMatch + Slack));
-        uint8_t* o = out.data() + at;
-        if (take_bits(in, 1)) {
-            *o = static_cast<uint8_t>(take_bits(in, 8));
+    // One whole token: a flag bit 1 and a byte, or a flag bit 0, a window
+    // position and a length.
+    auto token = [&] {
+        uint8_t* o = base + at;
+        if (in.bits >> 63) {
+            *o = static_cast<uint8_t>(take_bits(in, 9));
             ++at;
-            continue;
+            return;
         }
-        if (in.count < 12) break;
-        const uint32_t p = take_bits(in, 8);
-        const size_t length = std::min<size_t>(take_bits(in, 4) + MinMatch, max_output - at);
+        const uint32_t fields = take_bits(in, 13);
+        const uint32_t p = (fields >> 4) & 0xFF;
+        const size_t length = std::min<size_t>((fields & 0xF) + MinMatch, max_output - at);
         const uint32_t r = (WindowStart + at) & 0xFF;
         const ptrdiff_t back = ((r - p) & 0xFF) == 0 ? 256 : (r - p) & 0xFF;
         if (back > static_cast<ptrdiff_t>(at)) {
@@ -57,7 +57,7 @@ std::vector<uint8_t> lzss_decode(const uint8_t* data, size_t size, size_t max_ou
                 // Bytes before the output are the window's first contents.
                 const ptrdiff_t from = static_cast<ptrdiff_t>(at + i) - back;
                 o[i] = from < 0 ? window[static_cast<size_t>(WindowStart + from) & 0xFF]
-                                : out[static_cast<size_t>(from)];
+                                : base[from];
             }
         } else if (back >= static_cast<ptrdiff_t>(Slack)) {
             std::memcpy(o, o - back, Slack);
@@ -67,6 +67,21 @@ std::vector<uint8_t> lzss_decode(const uint8_t* data, size_t size, size_t max_ou
             for (ptrdiff_t i = 0; i < static_cast<ptrdiff_t>(length); ++i) o[i] = o[i - back];
         }
         at += length;
+    };
+    while (at < max_output) {
+        fill_bits(in);
+        if (out.size() < at + Room) {
+            out.resize(std::max(out.size() * 2, at + Room));
+            base = out.data();
+        }
+        if (in.count >= 13) {
+            do token();
+            while (in.count >= 13 && at < max_output);
+            continue;
+        }
+        // The last bits of the input: a token only if it is whole.
+        if (in.count < 9 || (!(in.bits >> 63) && in.count < 13)) break;
+        token();
     }
     out.resize(at);
     return out;
