@@ -2,8 +2,10 @@
 // and a number read in n bits has its first bit as its most significant bit.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace kaleid {
@@ -38,6 +40,51 @@ inline bool read_bits(BitReader& reader, int n, uint32_t& value) {
     }
     value = result;
     return true;
+}
+
+// The decoders' hot loops read from a 64-bit buffer instead: fill_bits
+// tops it up to at least 57 bits while the input lasts, after which the
+// caller takes fields of up to 32 bits while `count` covers them. Near the
+// end of the input `count` is exactly the bits left.
+struct BitBuffer {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    size_t next = 0;
+    uint64_t bits = 0;  // the next unread bit is the most significant
+    int count = 0;      // valid bits in `bits`
+};
+
+inline BitBuffer make_bit_buffer(const uint8_t* data, size_t size) {
+    BitBuffer buffer;
+    buffer.data = data;
+    buffer.size = size;
+    return buffer;
+}
+
+inline void fill_bits(BitBuffer& b) {
+    if (b.next + 8 <= b.size) {
+        uint64_t word;
+        std::memcpy(&word, b.data + b.next, 8);
+        if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+        // The whole bytes that fit count; the bits of a byte beyond them are
+        // already in place and are taken again, unchanged, next time.
+        b.bits |= word >> b.count;
+        b.next += static_cast<size_t>((63 - b.count) >> 3);
+        b.count |= 56;
+        return;
+    }
+    while (b.count <= 56 && b.next < b.size) {
+        b.bits |= uint64_t{b.data[b.next++]} << (56 - b.count);
+        b.count += 8;
+    }
+}
+
+// Takes n (1 … 32) bits that `count` covers.
+inline uint32_t take_bits(BitBuffer& b, int n) {
+    uint32_t value = static_cast<uint32_t>(b.bits >> (64 - n));
+    b.bits <<= n;
+    b.count -= n;
+    return value;
 }
 
 // The unused low bits of the last byte stay zero.

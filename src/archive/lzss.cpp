@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "archive/bits.h"
 
@@ -22,26 +23,67 @@ std::array<uint8_t, 256> initial_window() {
 
 }  // namespace
 
+// The window is always the last 256 bytes produced, the one at the write
+// position the oldest, so a copy from window position p reads the output
+// (r − p) mod 256 bytes back (256 for 0), with r the write position. Before
+// 256 bytes have been produced, the bytes "before the output" are those the
+// window starts with. So the decoder copies within its output, as LZ77 does.
 std::vector<uint8_t> lzss_decode(const uint8_t* data, size_t size, size_t max_output) {
-    std::vector<uint8_t> out;
-    std::array<uint8_t, 256> window = initial_window();
-    uint8_t r = WindowStart;
-    BitReader in = make_bit_reader(data, size);
-    uint32_t flag, x, p, n;
-    while (out.size() < max_output && read_bits(in, 1, flag)) {
-        if (flag) {
-            if (!read_bits(in, 8, x)) break;
-            out.push_back(static_cast<uint8_t>(x));
-            window[r++] = static_cast<uint8_t>(x);
+    const std::array<uint8_t, 256> window = initial_window();
+    // Grown as needed: the stored size comes from the archive and may be a
+    // lie. Room for the four tokens one top-up of the bits can hold, and
+    // slack for a short copy to write a fixed 16 bytes.
+    constexpr size_t Slack = 16, Room = 4 * MaxMatch + Slack;
+    std::vector<uint8_t> out(std::min(max_output, size * 2) + Room);
+    uint8_t* base = out.data();
+    size_t at = 0;
+    BitBuffer in = make_bit_buffer(data, size);
+    // One whole token: a flag bit 1 and a byte, or a flag bit 0, a window
+    // position and a length.
+    auto token = [&] {
+        uint8_t* o = base + at;
+        if (in.bits >> 63) {
+            *o = static_cast<uint8_t>(take_bits(in, 9));
+            ++at;
+            return;
+        }
+        const uint32_t fields = take_bits(in, 13);
+        const uint32_t p = (fields >> 4) & 0xFF;
+        const size_t length = std::min<size_t>((fields & 0xF) + MinMatch, max_output - at);
+        const uint32_t r = (WindowStart + at) & 0xFF;
+        const ptrdiff_t back = ((r - p) & 0xFF) == 0 ? 256 : (r - p) & 0xFF;
+        if (back > static_cast<ptrdiff_t>(at)) {
+            for (size_t i = 0; i < length; ++i) {
+                // Bytes before the output are the window's first contents.
+                const ptrdiff_t from = static_cast<ptrdiff_t>(at + i) - back;
+                o[i] = from < 0 ? window[static_cast<size_t>(WindowStart + from) & 0xFF]
+                                : base[from];
+            }
+        } else if (back >= static_cast<ptrdiff_t>(Slack)) {
+            std::memcpy(o, o - back, Slack);
+            if (length > Slack) o[Slack] = o[static_cast<ptrdiff_t>(Slack) - back];
+        } else {
+            // It reads bytes it writes itself, one by one.
+            for (ptrdiff_t i = 0; i < static_cast<ptrdiff_t>(length); ++i) o[i] = o[i - back];
+        }
+        at += length;
+    };
+    while (at < max_output) {
+        fill_bits(in);
+        if (out.size() < at + Room) {
+            out.resize(std::max(out.size() * 2, at + Room));
+            base = out.data();
+        }
+        if (in.count >= 13) {
+            do token();
+            while (in.count >= 13 && at < max_output);
             continue;
         }
-        if (!read_bits(in, 8, p) || !read_bits(in, 4, n)) break;
-        for (uint32_t i = 0; i < n + MinMatch && out.size() < max_output; ++i) {
-            uint8_t c = window[(p + i) & 0xFF];
-            out.push_back(c);
-            window[r++] = c;
-        }
+        // The last bits of the input: a token only if it is whole.
+        if (in.count < 9 || (!(in.bits >> 63) && in.count < 13)) break;
+        token();
     }
+    out.resize(at);
     return out;
 }
 

@@ -38,42 +38,69 @@ uint64_t minimum_bits(uint64_t pixels) {
 
 }  // namespace
 
+namespace {
+
+// One plane's values in visiting order, the first value first, into `values`
+// (count of them, zero to begin with); false when the data ends inside it.
+// Every group is read after one top-up of the bit buffer, which holds more
+// than the 36 bits a group can take.
+bool decode_plane(BitBuffer& in, uint8_t* values, size_t count) {
+    fill_bits(in);
+    if (in.count < 8) return false;
+    uint32_t v = take_bits(in, 8);
+    values[0] = static_cast<uint8_t>(v);
+    size_t at = 1;
+    while (at < count) {
+        fill_bits(in);
+        if (in.count < 3) return false;
+        uint32_t q = take_bits(in, 3), k;
+        if (q == 7) {
+            if (in.count < 1) return false;
+            k = take_bits(in, 1) + 1;
+        } else {
+            k = static_cast<uint32_t>(width_of_code(q));
+        }
+        const size_t last = std::min<size_t>(at + GroupSize, count);
+        for (int i = 0; i < GroupSize; ++i) {
+            if (k > 0) {
+                if (in.count < static_cast<int>(k)) return false;
+                uint32_t m = take_bits(in, static_cast<int>(k));
+                v = k == 8 ? m : (m & 1) ? v + (m + 1) / 2 : v - m / 2;
+                v &= 0xFF;
+            }
+            if (at < last) values[at++] = static_cast<uint8_t>(v);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool spb_decode(const uint8_t* data, size_t size, Surface& out) {
     out = Surface{};
-    BitReader in = make_bit_reader(data, size);
-    uint32_t w, h;
-    if (!read_bits(in, 16, w) || !read_bits(in, 16, h) || w == 0 || h == 0) return false;
+    BitBuffer in = make_bit_buffer(data, size);
+    fill_bits(in);
+    if (in.count < 32) return false;
+    const uint32_t w = take_bits(in, 16), h = take_bits(in, 16);
+    if (w == 0 || h == 0) return false;
     // Refuse to allocate for a picture the data cannot possibly describe.
     if (minimum_bits(uint64_t{w} * h) > uint64_t{size} * 8) return false;
     create_surface(out, static_cast<int32_t>(w), static_cast<int32_t>(h));
+    // A plane is decoded in its visiting order, then laid into the rows:
+    // even rows run rightwards, odd rows leftwards.
+    std::vector<uint8_t> values(size_t{w} * h);
     for (int plane = 0; plane < 3; ++plane) {
-        uint32_t v;
-        if (!read_bits(in, 8, v)) return true;
-        *(surface_pixel(out, 0, 0) + plane) = static_cast<uint8_t>(v);
-        SerpentineCursor cursor{out.width, out.height, 0, 0};
-        bool inside = advance(cursor);
-        while (inside) {
-            uint32_t q, k;
-            if (!read_bits(in, 3, q)) return true;
-            if (q == 7) {
-                uint32_t b;
-                if (!read_bits(in, 1, b)) return true;
-                k = b + 1;
-            } else {
-                k = static_cast<uint32_t>(width_of_code(q));
-            }
-            for (int i = 0; i < GroupSize; ++i) {
-                uint32_t m = 0;
-                if (k > 0 && !read_bits(in, static_cast<int>(k), m)) return true;
-                if (k == 8) v = m;
-                else if (k > 0) v = (m & 1) ? v + (m + 1) / 2 : v - m / 2;
-                v &= 0xFF;
-                if (inside) {
-                    *(surface_pixel(out, cursor.x, cursor.y) + plane) = static_cast<uint8_t>(v);
-                    inside = advance(cursor);
-                }
-            }
+        std::fill(values.begin(), values.end(), 0);
+        const bool complete = decode_plane(in, values.data(), values.size());
+        for (uint32_t y = 0; y < h; ++y) {
+            uint8_t* row = surface_pixel(out, 0, static_cast<int32_t>(y)) + plane;
+            const uint8_t* from = values.data() + size_t{y} * w;
+            if (y % 2 == 0)
+                for (uint32_t x = 0; x < w; ++x) row[size_t{x} * 3] = from[x];
+            else
+                for (uint32_t x = 0; x < w; ++x) row[size_t{x} * 3] = from[w - 1 - x];
         }
+        if (!complete) break;
     }
     return true;
 }

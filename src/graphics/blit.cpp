@@ -14,15 +14,17 @@ namespace {
 
 // The product of two bytes divided by 255, both ways.
 struct TableProduct {
-    const BlendTable& table = blend_table();
-    uint32_t operator()(uint32_t i, uint32_t j) const { return table.t[i][j]; }
+    const BlendTable* table = &blend_table();
+    uint8_t operator()(uint8_t i, uint8_t j) const { return table->t[i][j]; }
 };
 // In 16 bits, which every product of two bytes fits, so that loops over
-// bytes vectorise in 16-bit lanes.
+// bytes vectorise in 16-bit lanes. A 16-bit x / 255 compiles to a multiply-high
+// and a shift, two steps fewer in a vector than blend_divide's; it is the same
+// floor(x / 255).
 struct ArithmeticProduct {
-    uint32_t operator()(uint32_t i, uint32_t j) const {
-        uint16_t x = static_cast<uint16_t>(i * j);
-        return static_cast<uint16_t>(x + 1 + (x >> 8)) >> 8;
+    uint8_t operator()(uint8_t i, uint8_t j) const {
+        const uint16_t x = static_cast<uint16_t>(i * j);
+        return static_cast<uint8_t>(x / 255);
     }
 };
 
@@ -46,37 +48,106 @@ void for_each_row(const BlitArea& a, RowOp op) {
            a.dst - static_cast<ptrdiff_t>(r) * a.dst_stride);
 }
 
-inline uint8_t add_capped(uint32_t a, uint32_t b) {
-    return static_cast<uint8_t>(std::min(a + b, 255u));
+inline uint8_t add_capped(uint8_t a, uint8_t b) {
+    const uint16_t sum = static_cast<uint16_t>(a + b);
+    return static_cast<uint8_t>(sum > 255 ? 255 : sum);
 }
 
-// Mode alpha, one row at a time: the per-pixel weight (the mask, or the
-// opacity it gives under a global alpha) is spread over the pixel's three
-// bytes first, so that the blend itself is one plain loop over bytes.
+// Calls span(k, count) over 0 … n in spans of a fixed size, then the rest. A
+// loop of a known trip count vectorises even at -O2, where GCC only takes
+// loops that need no remainder handling. The pixel loops take their pointers
+// as __restrict parameters: captured in a lambda they lose it, and the loop
+// then needs an aliasing check that -O2 does not make.
+template <class Span>
+inline void for_each_span(int32_t n, Span span) {
+    constexpr int32_t Size = 64;
+    int32_t k = 0;
+    for (; k + Size <= n; k += Size) span(k, Size);
+    if (k < n) span(k, n - k);
+}
+
+// Byte k of an alpha row belongs to pixel k / 3, whose weight is the first
+// byte of its mask pixel: byte k, k − 1 or k − 2 of the mask row (m). Three
+// periodic byte masks pick it (SSE2 cannot spread one byte over three), so
+// the whole blend is one loop over bytes without branches, which the compiler
+// vectorises in 16-bit lanes. blend(source, destination, weight) gives one
+// output byte.
+template <class Blend>
+inline void blend_alpha_span(const uint8_t* __restrict s, const uint8_t* __restrict m,
+                             const uint8_t* __restrict pick0, const uint8_t* __restrict pick1,
+                             const uint8_t* __restrict pick2, uint8_t* __restrict d,
+                             int32_t count, Blend blend) {
+    for (int32_t k = 0; k < count; ++k) {
+        const uint8_t w =
+            static_cast<uint8_t>((m[k] & pick0[k]) | (m[k - 1] & pick1[k]) | (m[k - 2] & pick2[k]));
+        d[k] = blend(s[k], d[k], w);
+    }
+}
+
+template <class Blend>
+void blit_alpha_rows_baseline(const BlitArea& a, Blend blend) {
+    const int32_t n = a.w * 3, mo = a.mask_offset;
+    std::vector<uint8_t> picks(static_cast<size_t>(n) * 3, 0);
+    for (int32_t k = 0; k < n; ++k) picks[static_cast<size_t>((k % 3) * n + k)] = 0xFF;
+    const uint8_t* pick = picks.data();
+    for_each_row(a, [&](const uint8_t* s, uint8_t* d) {
+        // The mask half follows the colour half, so m − 2 is still in the row.
+        const uint8_t* m = s + mo;
+        for_each_span(n, [&](int32_t k, int32_t count) {
+            blend_alpha_span(s + k, m + k, pick + k, pick + n + k, pick + 2 * n + k, d + k, count,
+                             blend);
+        });
+    });
+}
+
+// Where the processor has AVX2, the same loops compiled for it (flatten
+// takes every loop into this function) do twice the bytes a step; the bytes
+// are the same either way.
+#if defined(__x86_64__) && defined(__GNUC__)
+template <class Blend>
+__attribute__((target("avx2"), flatten)) void blit_alpha_rows_avx2(const BlitArea& a,
+                                                                     Blend blend) {
+    blit_alpha_rows_baseline(a, blend);
+}
+#endif
+
+template <class Blend>
+void blit_alpha_rows(const BlitArea& a, Blend blend) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return blit_alpha_rows_avx2(a, blend);
+#endif
+    blit_alpha_rows_baseline(a, blend);
+}
+
+// The weight is the mask; under a global alpha (not premultiplied) it is the
+// opacity the mask gives at that alpha.
 template <class Product>
 void blit_alpha(const BlitArea& a, int32_t alpha, bool premultiplied, const Product& T) {
-    const int32_t n = a.w * 3, mo = a.mask_offset;
-    const uint32_t global = static_cast<uint32_t>(alpha);
-    std::vector<uint8_t> weights(static_cast<size_t>(n));
-    uint8_t* __restrict wt = weights.data();
-    for_each_row(a, [&](const uint8_t* __restrict s, uint8_t* __restrict d) {
-        for (int32_t k = 0; k < n; k += 3) {
-            uint32_t m = s[mo + k];
-            uint8_t w = static_cast<uint8_t>(alpha < 0 || premultiplied ? m : T(255 - m, global));
-            wt[k] = wt[k + 1] = wt[k + 2] = w;
-        }
-        if (alpha < 0 && !premultiplied) {
-            for (int32_t k = 0; k < n; ++k)
-                d[k] = static_cast<uint8_t>(T(s[k], 255 - wt[k]) + T(d[k], wt[k]));
-        } else if (alpha < 0) {
-            for (int32_t k = 0; k < n; ++k) d[k] = add_capped(s[k], T(d[k], wt[k]));
-        } else if (!premultiplied) {
-            for (int32_t k = 0; k < n; ++k)
-                d[k] = static_cast<uint8_t>(T(s[k], wt[k]) + T(d[k], 255 - wt[k]));
-        } else {
-            for (int32_t k = 0; k < n; ++k) d[k] = add_capped(T(d[k], wt[k]), T(s[k], global));
-        }
-    });
+    const uint8_t global = static_cast<uint8_t>(alpha);
+    if (alpha < 0 && !premultiplied) {
+        blit_alpha_rows(a, [T](uint8_t s, uint8_t d, uint8_t m) {
+            return static_cast<uint8_t>(T(s, static_cast<uint8_t>(255 - m)) + T(d, m));
+        });
+    } else if (alpha < 0) {
+        blit_alpha_rows(a, [T](uint8_t s, uint8_t d, uint8_t m) { return add_capped(s, T(d, m)); });
+    } else if (!premultiplied) {
+        blit_alpha_rows(a, [T, global](uint8_t s, uint8_t d, uint8_t m) {
+            const uint8_t w = T(static_cast<uint8_t>(255 - m), global);
+            return static_cast<uint8_t>(T(s, w) + T(d, static_cast<uint8_t>(255 - w)));
+        });
+    } else {
+        blit_alpha_rows(a, [T, global](uint8_t s, uint8_t d, uint8_t m) {
+            return add_capped(T(d, m), T(s, global));
+        });
+    }
+}
+
+// Mode copy under a global alpha.
+template <class Product>
+inline void fade_span(const uint8_t* __restrict s, uint8_t* __restrict d, int32_t count,
+                      uint8_t level, uint8_t rest, const Product& T) {
+    for (int32_t k = 0; k < count; ++k) d[k] = static_cast<uint8_t>(T(s[k], level) + T(d[k], rest));
 }
 
 // Copy and the three key modes share their loops: a key of -1 skips nothing.
@@ -89,10 +160,11 @@ void blit_24(const BlitArea& a, int32_t alpha, int32_t key, const Product& T) {
             std::memcpy(d, s, static_cast<size_t>(w) * 3);
         });
     } else if (key < 0) {
-        const uint32_t rest = 255 - static_cast<uint32_t>(alpha);
-        for_each_row(a, [&](const uint8_t* __restrict s, uint8_t* __restrict d) {
-            for (int32_t k = 0; k < w * 3; ++k)
-                d[k] = static_cast<uint8_t>(T(s[k], static_cast<uint32_t>(alpha)) + T(d[k], rest));
+        const uint8_t level = static_cast<uint8_t>(alpha), rest = static_cast<uint8_t>(255 - level);
+        for_each_row(a, [&](const uint8_t* s, uint8_t* d) {
+            for_each_span(w * 3, [&](int32_t k, int32_t count) {
+                fade_span(s + k, d + k, count, level, rest, T);
+            });
         });
     } else if (alpha < 0) {
         for_each_row(a, [&](const uint8_t* s, uint8_t* d) {
@@ -104,12 +176,12 @@ void blit_24(const BlitArea& a, int32_t alpha, int32_t key, const Product& T) {
                 }
         });
     } else {
-        const uint32_t rest = 255 - static_cast<uint32_t>(alpha);
+        const uint8_t level = static_cast<uint8_t>(alpha), rest = static_cast<uint8_t>(255 - level);
         for_each_row(a, [&](const uint8_t* s, uint8_t* d) {
             for (int32_t i = 0; i < w; ++i, s += 3, d += 3)
                 if (!is_key(s))
                     for (int c = 0; c < 3; ++c)
-                        d[c] = static_cast<uint8_t>(T(s[c], static_cast<uint32_t>(alpha)) +
+                        d[c] = static_cast<uint8_t>(T(s[c], level) +
                                                     T(d[c], rest));
         });
     }
@@ -125,13 +197,13 @@ void blit_8(const BlitArea& a, const uint8_t* palette, int32_t alpha, int32_t ke
                 if (s[i] != key) std::memcpy(d, palette + s[i] * 4, 3);
         });
     } else {
-        const uint32_t rest = 255 - static_cast<uint32_t>(alpha);
+        const uint8_t level = static_cast<uint8_t>(alpha), rest = static_cast<uint8_t>(255 - level);
         for_each_row(a, [&](const uint8_t* s, uint8_t* d) {
             for (int32_t i = 0; i < w; ++i, d += 3) {
                 if (s[i] == key) continue;
                 const uint8_t* colour = palette + s[i] * 4;
                 for (int c = 0; c < 3; ++c)
-                    d[c] = static_cast<uint8_t>(T(colour[c], static_cast<uint32_t>(alpha)) +
+                    d[c] = static_cast<uint8_t>(T(colour[c], level) +
                                                 T(d[c], rest));
             }
         });
@@ -233,7 +305,7 @@ void blit_surface_sized(int32_t screen_width, int32_t screen_height, Surface& sr
 
 void blit_surface(const EngineState& state, Surface& src, Surface& dst, const ClipRect* clip,
                   int32_t x, int32_t y) {
-    // The division-free products equal the table's and vectorise (see the blit bench).
+    // The arithmetic products equal the table's and vectorise (see the blit bench).
     blit_surface_sized(state.script.screen_width, state.script.screen_height, src, dst, clip, x, y,
                        BlendMethod::Arithmetic);
 }

@@ -11,7 +11,7 @@ namespace kaleid {
 struct EngineState;
 
 // How a blend's product is divided by 255: looked up in the BlendTable, or
-// computed with blend_divide. Both give the same bytes.
+// computed in 16-bit arithmetic. Both give the same bytes.
 enum class BlendMethod { Table, Arithmetic };
 
 // Draws the current cell of `src` with its top-left corner at (x, y) of the

@@ -41,10 +41,6 @@ sf_count_t memory_write(const void*, sf_count_t, void*) { return 0; }
 
 sf_count_t memory_tell(void* user) { return static_cast<MemoryFile*>(user)->position; }
 
-int16_t to_sample(float v) {
-    return static_cast<int16_t>(std::lrint(std::clamp(v * 32768.0f, -32768.0f, 32767.0f)));
-}
-
 uint32_t le(const std::vector<uint8_t>& b, size_t at, int bytes) {
     uint32_t v = 0;
     for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | b[at + static_cast<size_t>(i)];
@@ -118,16 +114,31 @@ std::shared_ptr<AudioClip> decode_audio(const std::vector<uint8_t>& bytes, std::
     int64_t hint = std::min<int64_t>({info.frames, limit, static_cast<int64_t>(bytes.size())});
     if (hint > 0) clip->samples.reserve(static_cast<size_t>(hint) * 2);
     const size_t channels = static_cast<size_t>(info.channels);
-    std::vector<float> block(4096 * channels);
+    // 16-bit PCM read as 16-bit samples is the same as read as floats and
+    // rounded back, without the two conversions.
+    const bool pcm16 = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
+    std::vector<float> block(pcm16 ? 0 : 4096 * channels);
+    std::vector<int16_t> block16(pcm16 ? 4096 * channels : 0);
     int64_t total = 0;
     while (total < limit) {
         sf_count_t want = static_cast<sf_count_t>(std::min<int64_t>(4096, limit - total));
-        sf_count_t got = sf_readf_float(sf, block.data(), want);
+        sf_count_t got = pcm16 ? sf_readf_short(sf, block16.data(), want)
+                               : sf_readf_float(sf, block.data(), want);
         if (got <= 0) break;
-        for (sf_count_t f = 0; f < got; ++f) {
-            const float* frame = &block[static_cast<size_t>(f) * channels];
-            clip->samples.push_back(to_sample(frame[0]));
-            clip->samples.push_back(to_sample(channels > 1 ? frame[1] : frame[0]));
+        const size_t at = clip->samples.size(), n = static_cast<size_t>(got);
+        clip->samples.resize(at + 2 * n);
+        int16_t* out = clip->samples.data() + at;
+        const size_t second = channels > 1 ? 1 : 0;
+        if (pcm16) {
+            for (size_t f = 0; f < n; ++f) {
+                out[2 * f] = block16[f * channels];
+                out[2 * f + 1] = block16[f * channels + second];
+            }
+        } else {
+            for (size_t f = 0; f < n; ++f) {
+                out[2 * f] = float_to_sample(block[f * channels]);
+                out[2 * f + 1] = float_to_sample(block[f * channels + second]);
+            }
         }
         total += got;
     }

@@ -14,6 +14,22 @@ uint64_t step_for(int32_t rate) {
     return (r << 32) / MixerRate;
 }
 
+// Adds `sources` source frames, each spread over Per output frames by linear
+// interpolation towards the next one, at the fractions 0, 1 / Per, …: what
+// the frame-by-frame loop computes when the step is 1 / Per of a frame.
+template <size_t Per>
+void spread(const int16_t* from, float* out, size_t sources, float scale) {
+    for (size_t t = 0; t < sources; ++t, from += 2, out += 2 * Per) {
+        const float l0 = from[0], dl = static_cast<float>(from[2] - from[0]);
+        const float r0 = from[1], dr = static_cast<float>(from[3] - from[1]);
+        for (size_t j = 0; j < Per; ++j) {
+            const float frac = static_cast<float>(j) / static_cast<float>(Per);
+            out[2 * j] += (l0 + dl * frac) * scale;
+            out[2 * j + 1] += (r0 + dr * frac) * scale;
+        }
+    }
+}
+
 }  // namespace
 
 float gain_from_millibels(int32_t millibels) {
@@ -106,13 +122,63 @@ void AudioMixer::render(Voice& voice, float* sum, size_t frames) {
     }
     const int16_t* s = voice.clip->samples.data();
     const float scale = voice.gain / 32768.0f;
-    for (size_t n = 0; n < frames; ++n) {
+    // Until the position reaches the last source frame, the next frame is
+    // always the one after it and the end is never reached, so those frames
+    // go through a loop that checks neither; the rest go one by one.
+    const uint64_t inner_end = static_cast<uint64_t>(length - 1) << 32;
+    const uint64_t step = voice.step;
+    size_t n = 0;
+    while (n < frames) {
         if (voice.position >= end) {
             if (!voice.loop) return finish();
             voice.position %= end;
         }
-        size_t i = static_cast<size_t>(voice.position >> 32);
-        float frac = static_cast<float>(voice.position & (kOne - 1)) / static_cast<float>(kOne);
+        uint64_t position = voice.position;
+        if (position < inner_end) {
+            const size_t run =
+                static_cast<size_t>(std::min<uint64_t>(frames - n, (inner_end - position + step - 1) / step));
+            float* out = sum + 2 * n;
+            if (step == kOne && (position & (kOne - 1)) == 0) {
+                // At the mixer's own rate every position is a whole frame:
+                // the interpolation adds a zero.
+                const int16_t* from = s + 2 * (position >> 32);
+                for (size_t k = 0; k < 2 * run; ++k) out[k] += static_cast<float>(from[k]) * scale;
+                position += static_cast<uint64_t>(run) << 32;
+            } else {
+                size_t k = 0;
+                // The common 22050 and 11025 Hz sounds, from a whole frame on:
+                // two or four output frames to each source frame, at fixed
+                // fractions.
+                if ((step == kOne / 2 || step == kOne / 4) && (position & (kOne - 1)) == 0) {
+                    const size_t per = static_cast<size_t>(kOne / step), whole = run / per;
+                    const int16_t* from = s + 2 * (position >> 32);
+                    if (per == 2) spread<2>(from, out, whole, scale);
+                    else spread<4>(from, out, whole, scale);
+                    position += static_cast<uint64_t>(whole) << 32;
+                    k = whole * per;
+                }
+                // Each source frame and its difference to the next, once for
+                // every output frame between the two.
+                while (k < run) {
+                    const size_t i = static_cast<size_t>(position >> 32);
+                    const float l0 = s[2 * i], dl = static_cast<float>(s[2 * i + 2] - s[2 * i]);
+                    const float r0 = s[2 * i + 1], dr = static_cast<float>(s[2 * i + 3] - s[2 * i + 1]);
+                    do {
+                        const float frac =
+                            static_cast<float>(position & (kOne - 1)) / static_cast<float>(kOne);
+                        out[2 * k] += (l0 + dl * frac) * scale;
+                        out[2 * k + 1] += (r0 + dr * frac) * scale;
+                        position += step;
+                        ++k;
+                    } while (k < run && static_cast<size_t>(position >> 32) == i);
+                }
+            }
+            voice.position = position;
+            n += run;
+            continue;
+        }
+        size_t i = static_cast<size_t>(position >> 32);
+        float frac = static_cast<float>(position & (kOne - 1)) / static_cast<float>(kOne);
         // The frame after the last is the first again when looping; otherwise
         // the last one is held rather than faded towards silence.
         size_t j = i + 1 < length ? i + 1 : voice.loop ? 0 : i;
@@ -120,7 +186,8 @@ void AudioMixer::render(Voice& voice, float* sum, size_t frames) {
         float r = s[2 * i + 1] + (s[2 * j + 1] - s[2 * i + 1]) * frac;
         sum[2 * n] += l * scale;
         sum[2 * n + 1] += r * scale;
-        voice.position += voice.step;
+        voice.position += step;
+        ++n;
     }
     // A voice that lands exactly on its end stops now, not one call later, so
     // its ended flag follows the last sample it made.
@@ -132,10 +199,7 @@ void AudioMixer::mix(int16_t* out, size_t frames) {
     sum_.assign(frames * 2, 0.0f);
     for (auto& [id, voice] : voices_)
         if (voice.playing) render(voice, sum_.data(), frames);
-    for (size_t i = 0; i < frames * 2; ++i) {
-        float v = sum_[i] * 32768.0f;
-        out[i] = static_cast<int16_t>(std::lrint(std::clamp(v, -32768.0f, 32767.0f)));
-    }
+    for (size_t i = 0; i < frames * 2; ++i) out[i] = float_to_sample(sum_[i]);
 }
 
 void AudioMixer::skip(size_t frames) {

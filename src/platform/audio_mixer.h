@@ -5,6 +5,7 @@
 // so every operation takes the one lock.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -24,6 +25,17 @@ struct AudioClip {
 };
 
 using VoiceId = uint32_t;  // 0: no voice
+
+// A sample in −1 … 1 as a 16-bit one: scaled by 32768, kept within range and
+// rounded to the nearest, ties to even, as lrint does in the default rounding
+// mode. Adding and taking away 1.5 × 2^23 leaves no fraction bits for any
+// value within ±2^22; unlike lrint it is no library call, and loops over it
+// vectorise.
+inline int16_t float_to_sample(float v) {
+    constexpr float Round = 12582912.0f;
+    const float scaled = std::clamp(v * 32768.0f, -32768.0f, 32767.0f);
+    return static_cast<int16_t>((scaled + Round) - Round);
+}
 
 // Hundredths of a decibel as a linear amplitude: 0 is unchanged, −10000 (and
 // anything lower) silent; values above 0 are taken as 0.
