@@ -29,6 +29,7 @@
 #include "shell/window_timer.h"
 #include "sound/sounds.h"
 #include "text/modes.h"
+#include "text/text_output.h"
 #include "text/text_window.h"
 
 namespace kaleid {
@@ -113,6 +114,7 @@ void reset_game(EngineState& state) {
     state.interpreter.reset_pending = false;
     state.interpreter.menu_reset_request = false;
     reset_text_window(state);
+    reset_text_output(state);
     reset_traps(state);
     clear_clicks(state);
     reset_save_state(state);
