@@ -165,9 +165,9 @@ void cmd_setcolor(EngineState& state) {
 
 void cmd_shadedistance(EngineState& state) {
     TextWindow& w = state.text_window;
-    w.shade_dx = read_number(state);
-    w.shade_dy = next_number(state);
-    w.shade_on = true;
+    w.setup.shade_dx = read_number(state);
+    w.setup.shade_dy = next_number(state);
+    w.setup.shade_on = true;
 }
 
 void cmd_rubyon(EngineState& state) {

@@ -47,9 +47,9 @@ void lay_text_over(const EngineState& state, Surface& target, const PixelRect& a
     int32_t sdx = 0, sdy = 0;
     bool shadow = w.shadow;
     if (shadow) {
-        if (w.shade_on) {
-            sdx = w.shade_dx;
-            sdy = w.shade_dy;
+        if (w.setup.shade_on) {
+            sdx = w.setup.shade_dx;
+            sdy = w.setup.shade_dy;
         } else {
             sdx = 1;
         }
@@ -100,8 +100,8 @@ void compose_text_window(EngineState& state, const PixelRect& area) {
     w.window_shown = true;
     if (w.text_hidden) return;
     // The text lies inside the window; its shadow may reach a little beyond.
-    int32_t reach_x = w.shade_on ? std::abs(w.shade_dx) : 1;
-    int32_t reach_y = w.shade_on ? std::abs(w.shade_dy) : 0;
+    int32_t reach_x = w.setup.shade_on ? std::abs(w.setup.shade_dx) : 1;
+    int32_t reach_y = w.setup.shade_on ? std::abs(w.setup.shade_dy) : 0;
     PixelRect text_area{window.left - reach_x, window.top - reach_y, window.right + reach_x,
                         window.bottom + reach_y};
     lay_text_over(state, target, intersect(area, text_area));

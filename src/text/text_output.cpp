@@ -224,12 +224,12 @@ bool draw_character(EngineState& state, Run& run, size_t i) {
         const uint8_t* cov = cell_coverage(state, run.font, b0, b1);
         const uint8_t* rgb = current_color(state, run);
         int32_t fw = w.font_width, fh = w.font_height;
-        if (w.shadow && w.shade_on) {
+        if (w.shadow && w.setup.shade_on) {
             for (int32_t y = 0; y < fh; ++y)
                 for (int32_t x = 0; x < fw; ++x)
-                    darken_pixel(state, run.pen_x + x + w.shade_dx, run.pen_y + y + w.shade_dy, cov[y * fw + x]);
+                    darken_pixel(state, run.pen_x + x + w.setup.shade_dx, run.pen_y + y + w.setup.shade_dy, cov[y * fw + x]);
         }
-        bool side_shadow = w.shadow && !w.shade_on;
+        bool side_shadow = w.shadow && !w.setup.shade_on;
         for (int32_t y = 0; y < fh; ++y) {
             const uint8_t* row = cov + static_cast<size_t>(y) * fw;
             for (int32_t x = 0; x < fw; ++x) {
@@ -239,11 +239,11 @@ bool draw_character(EngineState& state, Run& run, size_t i) {
         }
         if (!run.instant) {
             PixelRect r{run.pen_x, run.pen_y, run.pen_x + fw - 1 + (side_shadow ? 1 : 0), run.pen_y + fh - 1};
-            if (w.shadow && w.shade_on) {
-                r.left = std::min(r.left, r.left + w.shade_dx);
-                r.top = std::min(r.top, r.top + w.shade_dy);
-                r.right = std::max(r.right, r.right + w.shade_dx);
-                r.bottom = std::max(r.bottom, r.bottom + w.shade_dy);
+            if (w.shadow && w.setup.shade_on) {
+                r.left = std::min(r.left, r.left + w.setup.shade_dx);
+                r.top = std::min(r.top, r.top + w.setup.shade_dy);
+                r.right = std::max(r.right, r.right + w.setup.shade_dx);
+                r.bottom = std::max(r.bottom, r.bottom + w.setup.shade_dy);
             }
             show_display_rect(state, r);
         }

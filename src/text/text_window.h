@@ -33,6 +33,9 @@ struct TextWindowSetup {
     bool keep_standing_when_hidden = false;   // noteraseman
     bool buttons_keep_window = false;         // btnnowindowerase
     bool mode_lumen = false;
+    // shadedistance is a *define command: the game's reset keeps what it set.
+    bool shade_on = false;
+    int32_t shade_dx = 0, shade_dy = 0;
 };
 
 // The coverage of one unit at three times the cell: 0 or 255 per byte, row-major.
@@ -74,8 +77,6 @@ struct TextWindow {
     bool ruby_mode = false;
     std::string ruby_font_face;
     int32_t indent = 0;
-    bool shade_on = false;
-    int32_t shade_dx = 0, shade_dy = 0;
     int32_t text_mode = 1;
     bool window_shown = false;
     bool window_in_scene = false;
