@@ -67,7 +67,8 @@ struct TextWindow {
     int32_t window_color = 0x999999;  // -1: window_image is the background
     Surface window_image;
     std::string window_image_tag;
-    int32_t window_left = 0, window_top = 0, window_right = 0, window_bottom = 0;  // inclusive
+    // Inclusive; the reset puts the right and bottom at the screen size.
+    int32_t window_left = 0, window_top = 0, window_right = 640, window_bottom = 480;
     int32_t column = 0;
     int32_t line = 0;
     uint8_t text_color[3] = {255, 255, 255};  // red, green, blue
