@@ -3,6 +3,7 @@
 #include "engine/commands.h"
 #include "engine/control_flow.h"
 #include "engine/engine_state.h"
+#include "text/text_window.h"
 #include "engine/errors.h"
 #include "engine/expressions.h"
 #include "engine/labels.h"
@@ -14,6 +15,7 @@ namespace {
 
 void cmd_game(EngineState& state) {
     state.interpreter.game_reached = true;
+    apply_game_default_font(state);
 }
 
 void cmd_labelexist(EngineState& state) {

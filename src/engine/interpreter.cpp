@@ -1,6 +1,8 @@
 #include "engine/interpreter.h"
 
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "engine/callstack.h"
 #include "engine/engine_state.h"
@@ -72,8 +74,17 @@ void run_text_line(EngineState& state, Phase phase, bool& already_called) {
     if (phase == Phase::Define)
         report_error(state, "定義ブロックエラー", msg("*defineブロックには、表示文はおけません。"));
     std::string segment;
+    // Where each segment byte came from, so that the text output can send the
+    // script back to the exact byte after a character.
+    std::vector<int32_t>& offsets = state.text_output.segment_offsets;
+    offsets.clear();
+    auto append = [&](std::string_view bytes, int32_t from) {
+        segment += bytes;
+        offsets.insert(offsets.end(), bytes.size(), from);
+    };
     for (;;) {
         unsigned char c = static_cast<unsigned char>(b[pos]);
+        int32_t from = pos;
         if (is_sjis_lead_byte(c)) {
             if (b[pos + 1] == '\0') {
                 ++pos;
@@ -81,23 +92,26 @@ void run_text_line(EngineState& state, Phase phase, bool& already_called) {
             }
             segment += b[pos];
             segment += b[pos + 1];
+            offsets.push_back(pos);
+            offsets.push_back(pos + 1);
             pos += 2;
         } else if (c == '\0' || c == '\n') {
             const TextOutputState& out = state.text_output;
-            if (out.linepage_on) segment += '\\';
+            if (out.linepage_on) append("\\", from);
             if (out.linepage2_on)
-                segment += text_window_line(state) < text_window_line_count(state) - out.page_margin_lines ? '@' : '\\';
+                append(text_window_line(state) < text_window_line_count(state) - out.page_margin_lines ? "@" : "\\",
+                       from);
             break;
         } else if ((c == '@' || c == '\\') && state.text_output.text_subroutine_on) {
-            segment += static_cast<char>(c);
+            append(std::string_view(b + pos, 1), from);
             ++pos;
             break;
         } else if (c == '$') {
-            segment += read_string(state);
+            append(read_string(state), from);
         } else if ((c == '%' || c == '?') && !(pos >= 2 && b[pos - 2] == '!')) {
-            segment += fullwidth_number(read_number(state));
+            append(fullwidth_number(read_number(state)), from);
         } else {
-            segment += static_cast<char>(c);
+            append(std::string_view(b + pos, 1), from);
             ++pos;
         }
     }

@@ -30,6 +30,7 @@
 #include "sound/sounds.h"
 #include "text/click_wait.h"
 #include "text/modes.h"
+#include "text/text_output.h"
 #include "text/text_window.h"
 
 namespace kaleid {
@@ -114,6 +115,7 @@ void reset_game(EngineState& state) {
     state.interpreter.reset_pending = false;
     state.interpreter.menu_reset_request = false;
     reset_text_window(state);
+    reset_text_output(state);
     reset_click_waits(state);
     reset_traps(state);
     clear_clicks(state);

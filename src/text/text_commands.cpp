@@ -1,7 +1,317 @@
+// Commands of the text window and the text output.
 #include "engine/commands.h"
+#include "engine/engine_state.h"
+#include "engine/errors.h"
+#include "engine/labels.h"
+#include "engine/readers.h"
+#include "graphics/effects.h"
+#include "graphics/images.h"
+#include "graphics/scene.h"
+#include "graphics/screen.h"
+#include "shell/lifecycle.h"
+#include "text/text_layer.h"
+#include "text/text_output.h"
+#include "text/text_window.h"
 
 namespace kaleid {
+namespace {
 
-void bind_text_commands(CommandTable& /*table*/) {}
+int32_t next_number(EngineState& state) {
+    expect_comma(state);
+    return read_number(state);
+}
+
+uint32_t read_color_parameter(EngineState& state) {
+    skip_blanks(state);
+    take_byte(state, '#');
+    int32_t value = read_color(state);
+    state.script_pos += 6;
+    return static_cast<uint32_t>(value);
+}
+
+void load_window_image(EngineState& state, const std::string& tag) {
+    TextWindow& w = state.text_window;
+    w.window_color = -1;
+    load_image(state, w.window_image, tag);
+    w.window_image_tag = bounded_copy(tag);
+}
+
+void set_window(EngineState& state, bool keep_log_page) {
+    TextWindow& w = state.text_window;
+    int32_t erase_mode = w.erase_mode;
+    w.erase_mode = 1;
+    hide_window(state);
+    w.erase_mode = erase_mode;
+    new_page(state);
+    if (!keep_log_page) reset_text_page(state);
+    w.text_left = read_number(state);
+    w.text_top = next_number(state);
+    w.columns = next_number(state);
+    w.lines = next_number(state);
+    if (w.columns < 0 || w.lines < 0)
+        report_error(state, "エラー", msg("setwindowの縦横文字数指定が間違っています。"));
+    w.font_width = next_number(state);
+    w.font_height = next_number(state);
+    w.pitch_x = next_number(state) + w.font_width;
+    w.pitch_y = next_number(state) + w.font_height;
+    w.text_speed = next_number(state);
+    w.bold = next_number(state) != 0;
+    w.shadow = next_number(state) != 0;
+    expect_comma(state);
+    skip_blanks(state);
+    if (current_byte(state) == '#') {
+        w.window_color = static_cast<int32_t>(read_color_parameter(state));
+        w.window_left = next_number(state);
+        w.window_top = next_number(state);
+        w.window_right = next_number(state);
+        w.window_bottom = next_number(state);
+        surface_release_image(w.window_image);
+    } else {
+        load_window_image(state, read_string(state));
+        int32_t x = next_number(state);
+        int32_t y = next_number(state);
+        w.window_left = x;
+        w.window_top = y;
+        w.window_right = x + cell_width(w.window_image) - 1;
+        w.window_bottom = y + w.window_image.height - 1;
+    }
+    const Surface& window = window_picture(state);
+    if (window.width > 0 && window.height > 0) present_window(state, {0, 0, window.width - 1, window.height - 1});
+}
+
+void cmd_setwindow(EngineState& state) { set_window(state, false); }
+void cmd_setwindow3(EngineState& state) { set_window(state, true); }
+
+void cmd_setwindow2(EngineState& state) {
+    TextWindow& w = state.text_window;
+    w.window_in_scene = false;
+    w.window_shown = false;
+    PixelRect r = window_rect_on_screen(state, 0);
+    bool visible = r.right >= r.left && r.bottom >= r.top;
+    if (visible) {
+        mark_dirty(state, r.left, r.top, r.right, r.bottom);
+        refresh(state, &r);
+    }
+    skip_blanks(state);
+    if (current_byte(state) == '#') {
+        w.window_color = static_cast<int32_t>(read_color_parameter(state));
+        surface_release_image(w.window_image);
+    } else {
+        load_window_image(state, read_string(state));
+    }
+    w.window_in_scene = true;
+    if (visible) {
+        compose_text_window(state, r);
+        mark_dirty(state, r.left, r.top, r.right, r.bottom);
+        show_instant(state, r);
+    }
+    w.window_shown = true;
+}
+
+void cmd_windowback(EngineState& state) { state.text_window.setup.window_back = true; }
+
+void cmd_textoff(EngineState& state) {
+    TextWindow& w = state.text_window;
+    int32_t erase_mode = w.erase_mode;
+    w.erase_mode = 1;
+    hide_window(state);
+    w.erase_mode = erase_mode;
+}
+
+void cmd_texton(EngineState& state) {
+    state.text_window.window_in_scene = true;
+    refresh(state, nullptr);
+    PixelRect r = window_rect_on_screen(state, 1);
+    if (r.right >= r.left && r.bottom >= r.top) show_with_window_effect(state, r);
+}
+
+void show_text_hidden(EngineState& state, bool hidden) {
+    state.text_window.text_hidden = hidden;
+    PixelRect r = window_rect_on_screen(state, 1);
+    if (r.right < r.left || r.bottom < r.top) return;
+    refresh(state, &r);
+    show_with_window_effect(state, r);
+}
+
+void cmd_texthide(EngineState& state) { show_text_hidden(state, true); }
+void cmd_textshow(EngineState& state) { show_text_hidden(state, false); }
+
+void cmd_textclear(EngineState& state) {
+    commit_text_page(state);
+    new_page(state);
+}
+
+void cmd_erasetextwindow(EngineState& state) {
+    TextWindow& w = state.text_window;
+    int32_t mode = read_number(state);
+    w.erase_mode = mode == 2 ? 1 : mode;
+    w.erase_keeps_for_pictures = mode == 2;
+}
+
+void cmd_noteraseman(EngineState& state) { state.text_window.setup.keep_standing_when_hidden = true; }
+void cmd_btnnowindowerase(EngineState& state) { state.text_window.setup.buttons_keep_window = true; }
+void cmd_setfont(EngineState& state) { state.text_window.setup.default_font_face = bounded_copy(read_string(state)); }
+void cmd_defaultfont(EngineState& state) {
+    state.text_window.setup.game_default_font_face = bounded_copy(read_string(state));
+}
+
+void cmd_setcolor(EngineState& state) {
+    int32_t number = read_number(state);
+    expect_comma(state);
+    uint32_t color = read_color_parameter(state);
+    if (number < 0 || number > 255) report_error(state, "エラー", msg("setcolorの番号は0-255です"));
+    state.text_window.setup.color_table[number] = color;
+}
+
+void cmd_shadedistance(EngineState& state) {
+    TextWindow& w = state.text_window;
+    w.setup.shade_dx = read_number(state);
+    w.setup.shade_dy = next_number(state);
+    w.setup.shade_on = true;
+}
+
+void cmd_rubyon(EngineState& state) {
+    TextWindow& w = state.text_window;
+    w.ruby_mode = true;
+    skip_blanks(state);
+    char c = current_byte(state);
+    // The statement ends here: a colon starts the next one, a semicolon a comment.
+    if (c == '\r' || c == '\n' || c == '\0' || c == ':' || c == ';') {
+        w.setup.ruby_width = -1;
+        w.setup.ruby_height = -1;
+        w.ruby_font_face.clear();
+        return;
+    }
+    w.setup.ruby_width = read_number(state);
+    w.setup.ruby_height = next_number(state);
+    if (take_byte(state, ','))
+        w.ruby_font_face = bounded_copy(read_string(state));
+    else
+        w.ruby_font_face.clear();
+}
+
+void cmd_rubyoff(EngineState& state) { state.text_window.ruby_mode = false; }
+
+void cmd_tateyoko(EngineState& state) {
+    TextWindow& w = state.text_window;
+    w.vertical_setting = read_number(state);
+    if (w.column == 0 && w.line == 0) w.vertical = w.vertical_setting != 0;
+}
+
+void cmd_locate(EngineState& state) {
+    TextWindow& w = state.text_window;
+    w.column = read_number(state);
+    w.line = next_number(state);
+}
+
+void cmd_indent(EngineState& state) { state.text_window.indent = read_number(state); }
+
+void cmd_puttext(EngineState& state) {
+    std::string text = read_string(state);
+    state.text_output.segment_offsets.clear();
+    output_text(state, text);
+    if (state.interpreter.reset_pending) reset_game(state);
+}
+
+void cmd_br(EngineState& state) { new_line(state); }
+
+void cmd_textmode(EngineState& state) {
+    if (state.text_window.window_shown) hide_window(state);
+    state.text_window.text_mode = read_number(state);
+}
+
+void cmd_textcommit(EngineState& state) { commit_text_page(state); }
+
+void cmd_linkcolor(EngineState& state) {
+    uint8_t* c = state.text_output.link_color;
+    c[0] = static_cast<uint8_t>(read_number(state));
+    c[1] = static_cast<uint8_t>(next_number(state));
+    c[2] = static_cast<uint8_t>(next_number(state));
+}
+
+void cmd_clickstr(EngineState& state) {
+    TextOutputState& out = state.text_output;
+    out.clickstr_chars = read_string(state);
+    out.page_margin_lines = next_number(state);
+}
+
+void cmd_linepage(EngineState& state) { state.text_output.linepage_on = true; }
+
+void cmd_linepage2(EngineState& state) {
+    state.text_output.linepage2_on = true;
+    state.text_output.page_margin_lines = read_number(state);
+}
+
+void cmd_textgosub(EngineState& state) {
+    state.text_output.text_subroutine_label = bounded_copy(read_label(state));
+    state.text_output.text_subroutine_on = true;
+}
+
+void cmd_pretextgosub(EngineState& state) {
+    state.text_output.pretext_label = bounded_copy(read_label(state));
+    state.text_output.pretext_on = true;
+}
+
+void cmd_zenkakko(EngineState& state) { state.text_output.fullwidth_brackets = true; }
+
+void cmd_texec(EngineState& state) {
+    TextOutputState& out = state.text_output;
+    TextWindow& w = state.text_window;
+    if (!out.text_subroutine_pending) return;
+    out.text_subroutine_pending = false;
+    if (out.text_subroutine_kind == 1) {
+        w.column = 0;
+        w.line = 0;
+        commit_text_page(state);
+        new_page(state);
+    } else if (out.wait_at_line_end && w.column != 0) {
+        new_line(state);
+    }
+}
+
+void cmd_mode_lumen(EngineState& state) { state.text_window.setup.mode_lumen = true; }
+void cmd_mode_verso(EngineState& state) { state.input.mode_verso = true; }
+void cmd_mode_ext(EngineState& state) { state.text_output.automode_available = true; }
+
+}  // namespace
+
+void bind_text_commands(CommandTable& table) {
+    bind_command(table, "br", cmd_br);
+    bind_command(table, "btnnowindowerase", cmd_btnnowindowerase);
+    bind_command(table, "clickstr", cmd_clickstr);
+    bind_command(table, "defaultfont", cmd_defaultfont);
+    bind_command(table, "erasetextwindow", cmd_erasetextwindow);
+    bind_command(table, "indent", cmd_indent);
+    bind_command(table, "linepage", cmd_linepage);
+    bind_command(table, "linepage2", cmd_linepage2);
+    bind_command(table, "linkcolor", cmd_linkcolor);
+    bind_command(table, "locate", cmd_locate);
+    bind_command(table, "mode_ext", cmd_mode_ext);
+    bind_command(table, "mode_lumen", cmd_mode_lumen);
+    bind_command(table, "mode_verso", cmd_mode_verso);
+    bind_command(table, "noteraseman", cmd_noteraseman);
+    bind_command(table, "pretextgosub", cmd_pretextgosub);
+    bind_command(table, "puttext", cmd_puttext);
+    bind_command(table, "rubyoff", cmd_rubyoff);
+    bind_command(table, "rubyon", cmd_rubyon);
+    bind_command(table, "setcolor", cmd_setcolor);
+    bind_command(table, "setfont", cmd_setfont);
+    bind_command(table, "setwindow", cmd_setwindow);
+    bind_command(table, "setwindow2", cmd_setwindow2);
+    bind_command(table, "setwindow3", cmd_setwindow3);
+    bind_command(table, "shadedistance", cmd_shadedistance);
+    bind_command(table, "tateyoko", cmd_tateyoko);
+    bind_command(table, "texec", cmd_texec);
+    bind_command(table, "textclear", cmd_textclear);
+    bind_command(table, "textcommit", cmd_textcommit);
+    bind_command(table, "textgosub", cmd_textgosub);
+    bind_command(table, "texthide", cmd_texthide);
+    bind_command(table, "textmode", cmd_textmode);
+    bind_command(table, "textoff", cmd_textoff);
+    bind_command(table, "texton", cmd_texton);
+    bind_command(table, "textshow", cmd_textshow);
+    bind_command(table, "windowback", cmd_windowback);
+    bind_command(table, "zenkakko", cmd_zenkakko);
+}
 
 }  // namespace kaleid

@@ -2,12 +2,20 @@
 // the current page, drawn into ComposeSurface by the scene refresh.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/platform.h"
 
 namespace kaleid {
 
 struct EngineState;
+struct Surface;
 
+// Reduces a box of 0/255 coverage at three times the cell to the cell: each
+// pixel weighs its 3 × 3 block 1 2 1 / 2 4 2 / 1 2 1, divided by 16.
+void reduce_coverage(const uint8_t* box, int32_t box_width, uint8_t* cell, int32_t width, int32_t height);
+// Lays the page's text, with its shadow, over the area of a screen-sized picture.
+void lay_text_over(const EngineState& state, Surface& target, const PixelRect& area);
 // Draws the window background and the page's text over the area (clipped).
 void compose_text_window(EngineState& state, const PixelRect& area);
 // `windowback`: the text window lies behind the front sprites.

@@ -1,6 +1,9 @@
-// Text output: where assembled text lines go.
+// Text output: typing a segment into the text window, with its in-text
+// controls, line breaking, automatic waits, ruby and links; the page's text
+// recorded for the log.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,20 +13,61 @@ namespace kaleid {
 
 struct EngineState;
 
+struct TextLink {
+    int32_t id = 0;
+    int32_t left = 0, top = 0, right = 0;
+};
+
+constexpr int32_t MaxTextLinks = 512;
+// The page buffer of the log: appends stop here and the page stays cut.
+constexpr size_t PageTextCapacity = 5000;
+constexpr size_t MaxRubyBytes = 99;
+
 struct TextOutputState {
     bool pretext_on = false;
     std::string pretext_label;
     bool fullwidth_brackets = false;
     bool text_subroutine_on = false;
-    int32_t text_subroutine_kind = 0;  // 1: the last text subroutine came from a page wait
+    std::string text_subroutine_label;
     bool linepage_on = false;
     bool linepage2_on = false;
     int32_t page_margin_lines = 0;
+    std::string clickstr_chars;  // two-byte characters
+    uint8_t link_color[3] = {255, 255, 64};
+    bool automode_available = false;  // mode_ext
+
+    // The script offset of each byte of the segment the interpreter hands over
+    // (variables substituted), so that a text subroutine can return exactly
+    // behind a character. Empty for text that is not read from the script.
+    std::vector<int32_t> segment_offsets;
+
+    bool text_subroutine_pending = false;
+    int32_t text_subroutine_kind = 0;  // 0 for `@`, 1 for `\`
+    bool wait_at_line_end = false;
+    int32_t ruby_base_width = 0;
+    int32_t chars_in_segment = 0;
+
+    std::array<TextLink, MaxTextLinks> links{};
+    int32_t link_count = 0;
+
+    std::string page_text;  // the current page as the log will keep it
+    bool log_recording = true;
+
     // Every segment handed to the output, in order: what the player was shown,
     // kept for the state dump and for tests.
     std::vector<std::string> transcript;
 };
 
 void output_text(EngineState& state, std::string_view segment);
+// Appends to the current page's text, up to its capacity.
+void record_page_text(EngineState& state, std::string_view bytes);
+// The page goes to the log and a new one begins.
+void commit_text_page(EngineState& state);
+// The current page's text is dropped.
+void reset_text_page(EngineState& state);
+// The per-game reset of the output's state.
+void reset_text_output(EngineState& state);
+// The full-width and single-byte characters of a two-byte unit compare as pairs.
+bool unit_in_list(std::string_view list, uint8_t first, uint8_t second);
 
 }  // namespace kaleid
