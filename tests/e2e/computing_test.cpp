@@ -72,7 +72,7 @@ TEST(Computing, DemoPartShowsWhatItComputed) {
         bytes << in.rdbuf();
         game.write_bytes(entry.path().filename().string(), bytes.str());
     }
-    RunResult r = run_kaleid(game);
+    RunResult r = run_kaleid(game, {"--auto-click"});
     ASSERT_EQ(r.exit_code, 0) << r.err << r.dump;
     Json dump = parse_json(r.dump);
     std::vector<std::string> shown;

@@ -296,7 +296,8 @@ TEST(RightClick, ReturnRepeatsTheInterruptedWait) {
     for (const Case& c :
          {Case{InterruptedWait::ClickWait, "@"}, Case{InterruptedWait::PageWait, "\\"},
           Case{InterruptedWait::Choice, ""}}) {
-        TestEngine engine;
+        // The repeated wait is a real one now: the headless player clicks it.
+        TestEngine engine{BackendOptions{-1, true, "", ""}};
         engine.load("*define\ngame\n*start\nmov %0,1\nend\n*rc\nmov %1,1\nreturn\n");
         EngineState& state = engine.state();
         state.control_flow.right_click_label = "rc";
