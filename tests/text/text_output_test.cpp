@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "graphics/scene.h"
+
 #include <string>
 #include <vector>
 
@@ -162,9 +164,9 @@ TEST_F(TextOutputTest, RubyStandsAboveItsBaseAndIsLoggedUnchanged) {
 TEST_F(TextOutputTest, ShadowsAndTheRecomposedWindowMatchTheDisplay) {
     for (const char* shade : {"", "shadedistance 2,2\n"}) {
         TestEngine engine{BackendOptions{-1, true, "", ""}};
-        ASSERT_FALSE(run_game(engine, "setwindow 8,8,5,4,4,4,2,2,0,1,1,#ffffff,0,0,639,479\nend\n", shade).error);
+        ASSERT_FALSE(
+            run_game(engine, "bg #808080,1\nsetwindow 8,8,5,4,4,4,2,2,0,1,1,#ffffff,0,0,639,479\nend\n", shade).error);
         EngineState& state = engine.state();
-        fill_surface(state.screen.display, 0x808080);
         output_text(state, to_sjis("あいA"));
         const uint8_t* beside = surface_pixel(state.screen.display, 8 + 4, 8 + 1);
         const uint8_t* below = surface_pixel(state.screen.display, 8 + 1 + 2, 8 + 3 + 2);
@@ -172,10 +174,8 @@ TEST_F(TextOutputTest, ShadowsAndTheRecomposedWindowMatchTheDisplay) {
             EXPECT_LT(below[0], 0x80);
         else
             EXPECT_LT(beside[0], 0x80);
-        // The composition draws the same pixels from the layers.
-        fill_surface(state.screen.compose, 0x808080);
-        state.text_window.window_in_scene = true;
-        compose_text_window(state, {0, 0, 639, 479});
+        // Recomposing the scene draws the same pixels from the layers.
+        refresh(state, nullptr);
         EXPECT_EQ(state.screen.compose.pixels, state.screen.display.pixels) << shade;
     }
 }
