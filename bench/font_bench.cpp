@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_text.h"
 #include "platform/fonts.h"
 #include "platform/text_codec.h"
 
@@ -30,13 +31,7 @@ std::vector<std::string> distinct_units() {
     return units;
 }
 
-uint32_t code_point(const std::string& unit) {
-    std::string utf8 = kaleid::cp932_to_utf8(unit);
-    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
-    if (utf8.size() == 3) return (s[0] & 0x0F) << 12 | (s[1] & 0x3F) << 6 | (s[2] & 0x3F);
-    if (utf8.size() == 2) return (s[0] & 0x1F) << 6 | (s[1] & 0x3F);
-    return s[0];
-}
+using kaleid::bench::code_point;
 
 std::vector<std::string> prose_units(int pages) {
     const char* paragraph =

@@ -9,6 +9,7 @@
 
 #include "engine/engine_state.h"
 #include "graphics/screen.h"
+#include "bench_text.h"
 #include "platform/fonts.h"
 #include "platform/platform.h"
 #include "platform/text_codec.h"
@@ -35,13 +36,7 @@ std::string prose_page() {
     return page.substr(0, 800);  // 400 two-byte characters
 }
 
-uint32_t code_point(const std::string& unit) {
-    std::string utf8 = kaleid::cp932_to_utf8(unit);
-    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
-    if (utf8.size() == 3) return (s[0] & 0x0F) << 12 | (s[1] & 0x3F) << 6 | (s[2] & 0x3F);
-    if (utf8.size() == 2) return (s[0] & 0x1F) << 6 | (s[1] & 0x3F);
-    return s[0];
-}
+using kaleid::bench::code_point;
 
 double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();

@@ -2,26 +2,16 @@
 // the n key, autoclick, and the query commands.
 #include <gtest/gtest.h>
 
-#include "support/game_dir.h"
+#include "support/scripted_play.h"
 
 namespace kaleid::test {
 namespace {
 
-struct Played {
-    int exit_code;
-    Json dump;
-    std::string err;
-};
-
 Played play(const std::string& define, const std::string& game_script, const std::string& input) {
-    GameDir game;
-    game.write_script("0.txt", "*define\n" + define + "game\n*start\n" + game_script);
-    game.write_bytes("input.txt", input);
-    RunResult r = run_kaleid(game, {"--input", game.file("input.txt"), "--max-time", "60000"});
-    return {r.exit_code, r.dump.empty() ? Json{} : parse_json(r.dump), r.err};
+    return play_scripted(define, game_script, input);
 }
 
-double numeric(const Played& p, int n) { return p.dump["numeric"][std::to_string(n)].number; }
+double numeric(const Played& p, int n) { return dumped_numeric(p, n); }
 
 const std::string kTimedClick = "resettimer\nclick\ngettimer %1\nend\n";
 

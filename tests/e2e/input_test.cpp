@@ -2,26 +2,14 @@
 // commands that read the mouse and the clock.
 #include <gtest/gtest.h>
 
-#include "support/game_dir.h"
+#include "support/scripted_play.h"
 
 namespace kaleid::test {
 namespace {
 
-struct Played {
-    int exit_code;
-    Json dump;
-    std::string err;
-};
+Played play(const std::string& game_script, const std::string& input) { return play_scripted("", game_script, input); }
 
-Played play(const std::string& game_script, const std::string& input) {
-    GameDir game;
-    game.write_script("0.txt", "*define\ngame\n*start\n" + game_script);
-    game.write_bytes("input.txt", input);
-    RunResult r = run_kaleid(game, {"--input", game.file("input.txt"), "--max-time", "60000"});
-    return {r.exit_code, r.dump.empty() ? Json{} : parse_json(r.dump), r.err};
-}
-
-double numeric(const Played& p, int n) { return p.dump["numeric"][std::to_string(n)].number; }
+double numeric(const Played& p, int n) { return dumped_numeric(p, n); }
 
 TEST(TimedWaits, WaitIsNotShortenedButDelayEndsAtAClick) {
     // The game starts about 505 ms after start-up.
