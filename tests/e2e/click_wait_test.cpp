@@ -60,6 +60,18 @@ TEST(SkipMode, UnreadTextWithKidokuModeDoesNotSkip) {
     EXPECT_LE(numeric(off, 1), 20);
 }
 
+TEST(SkipMode, SkipsReadTextAndStopsAtUnreadText) {
+    // The first pass reads two lines with clicks; on the second pass the n
+    // key skips them, and the unread third line stops skipping.
+    Played p = play("kidokuskip\n",
+                    "resettimer\nmov %1,0\n*again\nａ@\nｂ@\ninc %1\nif %1 < 2 goto *again\nｃ@\ngettimer %2\nisskip %3\nend\n",
+                    "at 700 click\nat 900 click\nat 1000 key n\nat 3000 click\n");
+    ASSERT_EQ(p.exit_code, 0) << p.err;
+    EXPECT_GE(numeric(p, 2), 3000 - 520);
+    EXPECT_LE(numeric(p, 2), 3000 - 480);
+    EXPECT_EQ(numeric(p, 3), 0);
+}
+
 TEST(ClickCommands, LrclickAndClickpos) {
     Played right = play("", "lrclick\ngetret %1\nend\n", "at 700 rclick\n");
     ASSERT_EQ(right.exit_code, 0) << right.err;
