@@ -168,6 +168,28 @@ void fade_pairs(uint8_t* __restrict w, uint8_t* __restrict v, const uint8_t* __r
     }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+template <uint32_t Parity>
+__attribute__((target("avx2"), flatten)) void fade_pairs_avx2(uint8_t* w, uint8_t* v,
+                                                              const uint8_t* n, const uint8_t* o,
+                                                              int32_t pairs, uint16_t a,
+                                                              uint16_t b) {
+    fade_pairs<Parity>(w, v, n, o, pairs, a, b);
+}
+#endif
+
+// Where the processor has AVX2, the same loop compiled for it does twice the
+// words a step; the bytes are the same either way.
+template <uint32_t Parity>
+void fade_pairs_best(uint8_t* w, uint8_t* v, const uint8_t* n, const uint8_t* o, int32_t pairs,
+                     uint16_t a, uint16_t b) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return fade_pairs_avx2<Parity>(w, v, n, o, pairs, a, b);
+#endif
+    fade_pairs<Parity>(w, v, n, o, pairs, a, b);
+}
+
 void fade_row(uint8_t* w, uint8_t* v, const uint8_t* n, const uint8_t* o, int32_t begin,
               int32_t end, uint32_t a, uint32_t parity) {
     const uint32_t b = 255 - a;
@@ -182,9 +204,9 @@ void fade_row(uint8_t* w, uint8_t* v, const uint8_t* n, const uint8_t* o, int32_
     const int32_t pairs = (end - begin) / 2;
     const uint16_t fa = static_cast<uint16_t>(a), fb = static_cast<uint16_t>(b);
     if (parity == 0)
-        fade_pairs<0>(w + begin, v + begin, n + begin, o + begin, pairs, fa, fb);
+        fade_pairs_best<0>(w + begin, v + begin, n + begin, o + begin, pairs, fa, fb);
     else
-        fade_pairs<1>(w + begin, v + begin, n + begin, o + begin, pairs, fa, fb);
+        fade_pairs_best<1>(w + begin, v + begin, n + begin, o + begin, pairs, fa, fb);
 }
 
 void cross_fade(Run& run) {
