@@ -67,35 +67,50 @@ inline void for_each_span(int32_t n, Span span) {
 }
 
 // Byte k of an alpha row belongs to pixel k / 3, whose weight is the first
-// byte of its mask pixel: byte k, k − 1 or k − 2 of the mask row (m). Three
-// periodic byte masks pick it (SSE2 cannot spread one byte over three), so
-// the whole blend is one loop over bytes without branches, which the compiler
-// vectorises in 16-bit lanes. blend(source, destination, weight) gives one
-// output byte.
-template <class Blend>
-inline void blend_alpha_span(const uint8_t* __restrict s, const uint8_t* __restrict m,
-                             const uint8_t* __restrict pick0, const uint8_t* __restrict pick1,
-                             const uint8_t* __restrict pick2, uint8_t* __restrict d,
-                             int32_t count, Blend blend) {
-    for (int32_t k = 0; k < count; ++k) {
-        const uint8_t w =
-            static_cast<uint8_t>((m[k] & pick0[k]) | (m[k - 1] & pick1[k]) | (m[k - 2] & pick2[k]));
-        d[k] = blend(s[k], d[k], w);
+// byte of its mask pixel. spread_weights writes that weight under every byte
+// of a row once, so that the blend is one loop over bytes without branches,
+// which the compiler vectorises in 16-bit lanes. Sixteen pixels are 48 bytes:
+// three byte shuffles of 16 mask bytes each (one instruction where the
+// processor has SSSE3); the pixels left over go one by one.
+inline void spread_weights(const uint8_t* __restrict m, uint8_t* __restrict weights,
+                           int32_t pixels) {
+    int32_t j = 0;
+#if defined(__GNUC__) && !defined(__clang__)
+    using Bytes = uint8_t __attribute__((vector_size(16)));
+    // Weight byte i of part c (bytes 16c … 16c + 15 of the group) is mask
+    // byte 3 ⌊(16c + i) / 3⌋, loaded from 15c on.
+    static constexpr Bytes pick[3] = {
+        {0, 0, 0, 3, 3, 3, 6, 6, 6, 9, 9, 9, 12, 12, 12, 15},
+        {0, 0, 3, 3, 3, 6, 6, 6, 9, 9, 9, 12, 12, 12, 15, 15},
+        {0, 3, 3, 3, 6, 6, 6, 9, 9, 9, 12, 12, 12, 15, 15, 15}};
+    for (; j + 16 <= pixels; j += 16) {
+        for (int c = 0; c < 3; ++c) {
+            Bytes mask;
+            std::memcpy(&mask, m + 3 * j + 15 * c, 16);
+            const Bytes spread = __builtin_shuffle(mask, pick[c]);
+            std::memcpy(weights + 3 * j + 16 * c, &spread, 16);
+        }
     }
+#endif
+    for (; j < pixels; ++j) weights[3 * j] = weights[3 * j + 1] = weights[3 * j + 2] = m[3 * j];
+}
+
+// blend(source, destination, weight) gives one output byte.
+template <class Blend>
+inline void blend_alpha_span(const uint8_t* __restrict s, const uint8_t* __restrict w,
+                             uint8_t* __restrict d, int32_t count, Blend blend) {
+    for (int32_t k = 0; k < count; ++k) d[k] = blend(s[k], d[k], w[k]);
 }
 
 template <class Blend>
 void blit_alpha_rows_baseline(const BlitArea& a, Blend blend) {
     const int32_t n = a.w * 3, mo = a.mask_offset;
-    std::vector<uint8_t> picks(static_cast<size_t>(n) * 3, 0);
-    for (int32_t k = 0; k < n; ++k) picks[static_cast<size_t>((k % 3) * n + k)] = 0xFF;
-    const uint8_t* pick = picks.data();
+    std::vector<uint8_t> row_weights(static_cast<size_t>(n));
+    uint8_t* weights = row_weights.data();
     for_each_row(a, [&](const uint8_t* s, uint8_t* d) {
-        // The mask half follows the colour half, so m − 2 is still in the row.
-        const uint8_t* m = s + mo;
+        spread_weights(s + mo, weights, a.w);
         for_each_span(n, [&](int32_t k, int32_t count) {
-            blend_alpha_span(s + k, m + k, pick + k, pick + n + k, pick + 2 * n + k, d + k, count,
-                             blend);
+            blend_alpha_span(s + k, weights + k, d + k, count, blend);
         });
     });
 }
