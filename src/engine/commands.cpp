@@ -466,8 +466,14 @@ void dispatch_command(EngineState& state, std::string_view token, Phase phase) {
     dispatch_resolved_command(state, token, resolve_command(token), phase);
 }
 
-void dispatch_resolved_command(EngineState& state, std::string_view token, const CommandEntry* entry,
-                               Phase phase) {
+namespace {
+
+bool runs_in_phase(const CommandEntry& entry, Phase phase) {
+    return entry.phase == CommandPhase::Common || (entry.phase == CommandPhase::Define) == (phase == Phase::Define);
+}
+
+[[gnu::noinline]] void dispatch_in_full(EngineState& state, std::string_view token, const CommandEntry* entry,
+                                        Phase phase) {
     if (state.interpreter.reset_pending) {
         reset_game(state);
         return;
@@ -482,15 +488,11 @@ void dispatch_resolved_command(EngineState& state, std::string_view token, const
         jump_to_label(state, name);
         return;
     }
-    if (entry) {
-        bool in_phase = entry->phase == CommandPhase::Common ||
-                        (entry->phase == CommandPhase::Define) == (phase == Phase::Define);
-        if (in_phase) {
-            if (!entry->handler)
-                report_error(state, "エラー", msg("命令\"%s\"はこのエンジンではまだ使えません。", {name}));
-            entry->handler(state);
-            return;
-        }
+    if (entry && runs_in_phase(*entry, phase)) {
+        if (!entry->handler)
+            report_error(state, "エラー", msg("命令\"%s\"はこのエンジンではまだ使えません。", {name}));
+        entry->handler(state);
+        return;
     }
     if (phase == Phase::Game) {
         if (name.size() >= 1 && name[0] == 'v') return play_voice_shortcut(state, VoiceShortcut::Wave, name.substr(1));
@@ -500,6 +502,20 @@ void dispatch_resolved_command(EngineState& state, std::string_view token, const
             return play_voice_shortcut(state, VoiceShortcut::Mp3, name.substr(2));
     }
     report_error(state, "構文エラー", msg("不正な命令\"%s\"です。", {name}));
+}
+
+}  // namespace
+
+// Most statements are a built-in command with no reset, trace or subroutine
+// in the way; they go straight to the handler.
+void dispatch_resolved_command(EngineState& state, std::string_view token, const CommandEntry* entry,
+                               Phase phase) {
+    if (entry && entry->handler && !state.interpreter.reset_pending && !state.trace.file &&
+        state.interpreter.subroutines.empty() && runs_in_phase(*entry, phase)) {
+        entry->handler(state);
+        return;
+    }
+    dispatch_in_full(state, token, entry, phase);
 }
 
 }  // namespace kaleid

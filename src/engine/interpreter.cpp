@@ -1,5 +1,6 @@
 #include "engine/interpreter.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,14 @@ std::string fullwidth_number(int32_t value) {
 }
 
 namespace {
+
+constexpr std::array<bool, 256> separators = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char c : {' ', '\t', '\n', ':', '~'}) table[c] = true;
+    return table;
+}();
+
+bool is_separator(char c) { return separators[static_cast<unsigned char>(c)]; }
 
 void call_pretext(EngineState& state, bool& already_called) {
     push_call(state, state.script_pos, "defsub文のせいでスタックが溢れました。");
@@ -120,22 +129,32 @@ void run_text_line(EngineState& state, Phase phase, bool& already_called) {
     already_called = false;
 }
 
-// Reads the command token at ScriptPos, or takes what an earlier read there gave.
-const CachedStatement& read_command_token(EngineState& state) {
+// Kept out of line so that the cached case stays a few instructions.
+[[gnu::noinline]] const CachedStatement& read_uncached_token(EngineState& state) {
     std::vector<CachedStatement>& cache = state.interpreter.statement_cache;
     if (cache.empty()) cache.resize(StatementCacheSlots);
     int32_t start = state.script_pos;
     CachedStatement& slot = cache[static_cast<size_t>(start) & (StatementCacheSlots - 1)];
-    if (slot.position == start) {
-        state.script_pos = slot.after;
-        return slot;
-    }
     slot.position = -1;  // an error while reading leaves the slot empty
     slot.token = read_token(state);
     slot.entry = resolve_command(slot.token);
     slot.after = state.script_pos;
     slot.position = start;
     return slot;
+}
+
+// Reads the command token at ScriptPos, or takes what an earlier read there gave.
+const CachedStatement& read_command_token(EngineState& state) {
+    std::vector<CachedStatement>& cache = state.interpreter.statement_cache;
+    int32_t start = state.script_pos;
+    if (!cache.empty()) {
+        CachedStatement& slot = cache[static_cast<size_t>(start) & (StatementCacheSlots - 1)];
+        if (slot.position == start) {
+            state.script_pos = slot.after;
+            return slot;
+        }
+    }
+    return read_uncached_token(state);
 }
 
 }  // namespace
@@ -154,9 +173,9 @@ void run_interpreter(EngineState& state, Phase phase) {
     }
     skip_blanks(state);
     bool already_called = false;
-    // Whether a save point is due and read flags are kept: a statement that
-    // only steps over a separator changes neither, so they are asked again
-    // only after anything else ran.
+    // Whether a save point is due and read flags are kept: stepping over
+    // separators changes neither, so they are asked again only after anything
+    // else ran.
     bool hooks_known = false, save_point_due = false, flags_present = false;
     while (!in.restart_request) {
         int32_t& pos = state.script_pos;
@@ -179,17 +198,35 @@ void run_interpreter(EngineState& state, Phase phase) {
             flags_present = read_flags_present(state);
             hooks_known = true;
         }
+        const char* b = state.script.buffer.data();
+        // A run of separators is walked in this one pass: nothing between two
+        // of them can change what the hooks see, so the traps are polled once
+        // and the save point is taken only before the byte after the run, with
+        // every byte of the run still marked read. The run stops short of the
+        // next outside-event check, which lets engine time pass in headless runs.
+        if (is_separator(b[pos]) && traps_settled(state)) {
+            int32_t limit = pos + static_cast<int32_t>(0x3FF - (in.statements & 0x3FF));
+            int32_t end = pos;
+            while (end < limit && is_separator(b[end])) ++end;
+            if (flags_present) update_read_flags_range(state, pos, end);
+            in.statements += end - pos;
+            pos = end;
+        }
         if (save_point_due) take_save_point(state);
         if (flags_present) update_read_flags(state);
 
-        const char* b = state.script.buffer.data();
         unsigned char c = static_cast<unsigned char>(b[pos]);
-        if (c == ' ' || c == '\t' || c == '\n' || c == ':' || c == '~') {
+        if (is_separator(c)) {
             ++pos;
             continue;
         }
         hooks_known = false;
-        if (c == '\0') {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') {
+            const CachedStatement& statement = read_command_token(state);
+            dispatch_resolved_command(state, statement.token, statement.entry, phase);
+            if (phase == Phase::Define && in.game_reached) return;
+            if (in.closing) return;
+        } else if (c == '\0') {
             report_error(state, "スクリプトエラー", msg("ファイルの終端に達しました。"));
         } else if (c == '*') {
             namelog_add(state.label_log, read_label(state));
@@ -204,11 +241,6 @@ void run_interpreter(EngineState& state, Phase phase) {
             rewrite_fullwidth_brackets(state);
             ++pos;
             call_pretext(state, already_called);
-        } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') {
-            const CachedStatement& statement = read_command_token(state);
-            dispatch_resolved_command(state, statement.token, statement.entry, phase);
-            if (phase == Phase::Define && in.game_reached) return;
-            if (in.closing) return;
         } else {
             run_text_line(state, phase, already_called);
         }

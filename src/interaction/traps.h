@@ -29,6 +29,10 @@ struct TrapState {
 };
 
 void poll_traps(EngineState& state);
+// Whether polling again right after a poll, with no time passing and no new
+// message, would change nothing: only an armed click trap takes another
+// left-button-up from the queue at every poll.
+bool traps_settled(const EngineState& state);
 void clear_click_trap_label(EngineState& state);
 void reset_traps(EngineState& state);
 

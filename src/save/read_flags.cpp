@@ -21,18 +21,23 @@ void create_read_flags(EngineState& state) {
     state.read_flags.bits.assign((static_cast<size_t>(state.script.length) + 7) / 8, 0);
 }
 
-void update_read_flags(EngineState& state) {
+void update_read_flags(EngineState& state) { update_read_flags_range(state, state.script_pos, state.script_pos + 1); }
+
+void update_read_flags_range(EngineState& state, int32_t from, int32_t to) {
     ReadFlagState& flags = state.read_flags;
     if (!flags.present) return;
-    int32_t pos = state.script_pos;
-    size_t byte = static_cast<size_t>(pos) / 8;
-    if (byte >= flags.bits.size()) {
-        if (kidoku_mode_on(state)) set_skip_mode(state, false);
-        return;
+    bool unread = false;
+    for (int32_t pos = from; pos < to; ++pos) {
+        size_t byte = static_cast<size_t>(pos) / 8;
+        if (byte >= flags.bits.size()) {
+            unread = true;
+            continue;
+        }
+        uint8_t mask = static_cast<uint8_t>(1u << (pos % 8));
+        unread |= !(flags.bits[byte] & mask);
+        flags.bits[byte] |= mask;
     }
-    uint8_t mask = static_cast<uint8_t>(1u << (pos % 8));
-    if (kidoku_mode_on(state) && !(flags.bits[byte] & mask)) set_skip_mode(state, false);
-    flags.bits[byte] |= mask;
+    if (unread && kidoku_mode_on(state)) set_skip_mode(state, false);
 }
 
 }  // namespace kaleid

@@ -20,5 +20,8 @@ bool position_was_read(const EngineState& state, int32_t position);
 void create_read_flags(EngineState& state);
 // Marks ScriptPos as read; with kidoku mode on, unread text ends skip mode.
 void update_read_flags(EngineState& state);
+// Marks the bytes from `from` up to before `to` like update_read_flags at each
+// of them, in one pass.
+void update_read_flags_range(EngineState& state, int32_t from, int32_t to);
 
 }  // namespace kaleid

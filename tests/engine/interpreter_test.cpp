@@ -5,6 +5,7 @@
 #include "engine/errors.h"
 #include "engine/interpreter.h"
 #include "engine/script.h"
+#include "save/read_flags.h"
 #include "support/game_dir.h"
 
 namespace kaleid::test {
@@ -202,6 +203,37 @@ TEST(ErrorReport, LongContextIsCutAtABoundary) {
     EXPECT_EQ(context.substr(context.size() - 5), "\n>foo");
     // Still valid Shift_JIS, so it converted without replacement characters.
     EXPECT_EQ(context.find("\xEF\xBF\xBD"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kaleid::test
+
+namespace kaleid::test {
+namespace {
+
+TEST(Interpreter, SeparatorRunsAreMarkedReadByteByByte) {
+    TestEngine engine;
+    const std::string line = "mov %1,1 : \t~ ::\n mov %2,2\n";
+    engine.load("*define\nkidokuskip\ngame\n*start\n" + line + "end\n");
+    TestEngine::Outcome outcome = engine.run();
+    ASSERT_FALSE(outcome.error) << outcome.text;
+    const std::string script(engine.state().script.buffer.begin(), engine.state().script.buffer.end());
+    int32_t run = static_cast<int32_t>(script.find(" : \t~"));
+    int32_t next = static_cast<int32_t>(script.find("mov %2"));
+    ASSERT_GT(run, 0);
+    for (int32_t p = run + 1; p <= next; ++p) EXPECT_TRUE(position_was_read(engine.state(), p)) << p;
+    EXPECT_FALSE(position_was_read(engine.state(), next + 1));  // inside the statement
+}
+
+// Headless engine time passes one millisecond per 1024 statements of a script
+// that never waits, and every separator byte counts as one: the loop body is
+// twelve separators and `next`, 3000 times 13 statements.
+TEST(Interpreter, SeparatorsCountForTheOutsideEventCheck) {
+    TestEngine engine;
+    engine.load("*define\ngame\n*start\nresettimer\nfor %1 = 1 to 3000 : : ~ ::  : next\ngettimer %2\nend\n");
+    TestEngine::Outcome outcome = engine.run();
+    ASSERT_FALSE(outcome.error) << outcome.text;
+    EXPECT_EQ(engine.state().variables.numeric[2], 3000 * 13 / 1024);
 }
 
 }  // namespace
