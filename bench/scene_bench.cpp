@@ -72,10 +72,16 @@ int main() {
     // Effects on the virtual clock take every one of their frames: 255 for
     // the fade, 511 for the soft wipe.
     double fade = best_seconds(2, [&] { kaleid::run_effect(*state, 10, 1000, {}, nullptr); }) / 255;
+    // A second of engine time spent in an effect on the virtual clock: what
+    // it costs in real time (goal: well under 100 ms).
+    kaleid::PixelRect dot{0, 0, 0, 0};
+    double second_dot = best_seconds(3, [&] { kaleid::run_effect(*state, 10, 1000, {}, &dot); });
     state->screen.work.pixels.assign(state->screen.work.pixels.size(), 0);
     std::printf("memcpy of one screen   %8.3f ms\n", copy * 1e3);
     std::printf("full refresh           %8.3f ms  (%.1f memcpys)\n", full * 1e3, full / copy);
     std::printf("cross-fade frame       %8.3f ms  (%.1f memcpys)\n", fade * 1e3, fade / copy);
+    std::printf("1000 ms fade, one pixel %7.3f ms real time (goal: well under 100 ms)\n", second_dot * 1e3);
+    std::printf("1000 ms fade, screen    %7.3f ms real time\n", fade * 255 * 1e3);
     (void)sink;
     return 0;
 }
