@@ -38,18 +38,12 @@ constexpr size_t RoundRoom = TokensPerFill * MaxMatch + Slack;
 // locals, since the byte stores could alias it otherwise.
 // Returns the new write position; `in` is left after the last whole round.
 size_t decode_rounds(BitBuffer& in, uint8_t* base, size_t at, size_t end) {
-    const uint8_t* const data = in.data;
-    const size_t last_fill = in.size - 8;
-    size_t next = in.next;
-    uint64_t bits = in.bits;
-    int count = in.count;
-    while (next <= last_fill && at <= end) {
-        uint64_t word;
-        std::memcpy(&word, data + next, 8);
-        if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
-        bits |= word >> count;
-        next += static_cast<size_t>((63 - count) >> 3);
-        count |= 56;
+    BitBuffer b = in;
+    const size_t last_fill = b.size - 8;
+    while (b.next <= last_fill && at <= end) {
+        fill_bits(b);
+        uint64_t bits = b.bits;
+        int count = b.count;
         for (int t = 0; t < TokensPerFill; ++t) {
             uint8_t* o = base + at;
             if (bits >> 63) {
@@ -75,10 +69,10 @@ size_t decode_rounds(BitBuffer& in, uint8_t* base, size_t at, size_t end) {
             }
             at += length;
         }
+        b.bits = bits;
+        b.count = count;
     }
-    in.next = next;
-    in.bits = bits;
-    in.count = count;
+    in = b;
     return at;
 }
 
