@@ -21,6 +21,61 @@ std::array<uint8_t, 256> initial_window() {
     return window;
 }
 
+// A copy writes a fixed 16 bytes (and one more for the longest) where it is
+// far enough back not to read what it writes.
+constexpr size_t Slack = 16;
+// Three steps (a match or up to two literals each) take at most 54 bits,
+// which a top-up of the bits from the middle of the input always leaves.
+constexpr int TokensPerFill = 3;
+// Output room the fast loop needs past the write position for one round.
+constexpr size_t RoundRoom = TokensPerFill * MaxMatch + Slack;
+
+// The hot loop of lzss_decode, from the point where 256 bytes are out (so
+// every copy reads the output itself) for as long as a round's input bits
+// and output room are there. The flag bit of text is hard to predict, so a
+// literal writes the next token's literal byte too and takes it when that
+// token is one: half the guesses in a run of literals. The state is kept in
+// locals, since the byte stores could alias it otherwise.
+// Returns the new write position; `in` is left after the last whole round.
+size_t decode_rounds(BitBuffer& in, uint8_t* base, size_t at, size_t end) {
+    BitBuffer b = in;
+    const size_t last_fill = b.size - 8;
+    while (b.next <= last_fill && at <= end) {
+        fill_bits(b);
+        uint64_t bits = b.bits;
+        int count = b.count;
+        for (int t = 0; t < TokensPerFill; ++t) {
+            uint8_t* o = base + at;
+            if (bits >> 63) {
+                const int pair = static_cast<int>(bits >> 54) & 1;
+                o[0] = static_cast<uint8_t>(bits >> 55);
+                o[1] = static_cast<uint8_t>(bits >> 46);
+                bits <<= 9 + 9 * pair;
+                count -= 9 + 9 * pair;
+                at += 1 + static_cast<size_t>(pair);
+                continue;
+            }
+            const uint32_t fields = static_cast<uint32_t>(bits >> 51) & 0xFFF;
+            const size_t back = ((WindowStart + at - (fields >> 4) - 1) & 0xFF) + 1;
+            const size_t length = (fields & 0xF) + MinMatch;
+            bits <<= 13;
+            count -= 13;
+            if (back >= Slack) [[likely]] {
+                std::memcpy(o, o - back, Slack);
+                o[Slack] = o[Slack - back];
+            } else {
+                // It reads bytes it writes itself, one by one.
+                for (size_t i = 0; i < length; ++i) o[i] = o[i - back];
+            }
+            at += length;
+        }
+        b.bits = bits;
+        b.count = count;
+    }
+    in = b;
+    return at;
+}
+
 }  // namespace
 
 // The window is always the last 256 bytes produced, the one at the write
@@ -33,7 +88,7 @@ std::vector<uint8_t> lzss_decode(const uint8_t* data, size_t size, size_t max_ou
     // Grown as needed: the stored size comes from the archive and may be a
     // lie. Room for the four tokens one top-up of the bits can hold, and
     // slack for a short copy to write a fixed 16 bytes.
-    constexpr size_t Slack = 16, Room = 4 * MaxMatch + Slack;
+    constexpr size_t Room = 4 * MaxMatch + Slack;
     std::vector<uint8_t> out(std::min(max_output, size * 2) + Room);
     uint8_t* base = out.data();
     size_t at = 0;
@@ -73,6 +128,15 @@ std::vector<uint8_t> lzss_decode(const uint8_t* data, size_t size, size_t max_ou
         if (out.size() < at + Room) {
             out.resize(std::max(out.size() * 2, at + Room));
             base = out.data();
+        }
+        if (at >= 256 && in.size >= 8 && max_output - at >= RoundRoom) {
+            // Rounds while the output has room for them, and stops short of
+            // the bound so that no copy there needs cutting.
+            const size_t end = std::min(out.size(), max_output) - RoundRoom;
+            if (at <= end && in.next + 8 <= in.size) {
+                at = decode_rounds(in, base, at, end);
+                continue;
+            }
         }
         if (in.count >= 13) {
             do token();
