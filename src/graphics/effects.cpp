@@ -63,9 +63,7 @@ void pause(EngineState& state, int64_t ms) {
 
 // Copies an inclusive rectangle between two screen-sized 24-bit surfaces.
 void copy_rect(const Surface& src, Surface& dst, int32_t l, int32_t t, int32_t r, int32_t b) {
-    if (r < l || b < t) return;
-    const size_t bytes = static_cast<size_t>(r - l + 1) * 3;
-    for (int32_t y = t; y <= b; ++y) std::memcpy(surface_pixel(dst, l, y), surface_pixel(src, l, y), bytes);
+    copy_surface_area(src, dst, {l, t, r, b}, l, t);
 }
 
 void present(Run& run, int32_t l, int32_t t, int32_t r, int32_t b) {

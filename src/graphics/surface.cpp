@@ -163,4 +163,16 @@ int32_t current_cell(Surface& s) {
     return s.cell;
 }
 
+void copy_surface_area(const Surface& from, Surface& to, PixelRect r, int32_t to_x, int32_t to_y) {
+    int32_t dx = to_x - r.left, dy = to_y - r.top;
+    r.left = std::max({r.left, 0, -dx});
+    r.top = std::max({r.top, 0, -dy});
+    r.right = std::min({r.right, from.width - 1, to.width - 1 - dx});
+    r.bottom = std::min({r.bottom, from.height - 1, to.height - 1 - dy});
+    if (r.right < r.left || r.bottom < r.top || from.bit_count != 24 || to.bit_count != 24) return;
+    size_t bytes = static_cast<size_t>(r.right - r.left + 1) * 3;
+    for (int32_t y = r.top; y <= r.bottom; ++y)
+        std::memcpy(surface_pixel(to, r.left + dx, y + dy), surface_pixel(from, r.left, y), bytes);
+}
+
 }  // namespace kaleid

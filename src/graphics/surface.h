@@ -100,6 +100,9 @@ PixelView surface_view(const Surface& surface);
 // The width one cell is drawn: width / cells, halved in mode alpha, where
 // each cell is a colour half and a mask half.
 int32_t cell_width(const Surface& surface);
+// Copies the inclusive rectangle `area` of one 24-bit surface to (to_x, to_y)
+// of another, clipped to both.
+void copy_surface_area(const Surface& from, Surface& to, PixelRect area, int32_t to_x, int32_t to_y);
 // The cell drawn now: `cell` brought into 0 … cells − 1 and stored back.
 int32_t current_cell(Surface& surface);
 

@@ -120,7 +120,6 @@ void reset_game(EngineState& state) {
     reset_traps(state);
     clear_clicks(state);
     reset_save_state(state);
-    set_skip_mode(state, false);
     state.call_stack.depth = 0;
     reset_scene(state);
     clear_screen_black(state);

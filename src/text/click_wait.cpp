@@ -66,32 +66,19 @@ PixelRect cursor_rect(const EngineState& state, const WaitCursor& cursor) {
     return {s.wait_cursor_x, s.wait_cursor_y, s.wait_cursor_x + w, s.wait_cursor_y + h};
 }
 
-// Copies a rectangle of one surface to the same place of another, clipped to both.
-void copy_rect(const Surface& from, Surface& to, PixelRect r, int32_t to_x, int32_t to_y) {
-    int32_t dx = to_x - r.left, dy = to_y - r.top;
-    r.left = std::max({r.left, 0, -dx});
-    r.top = std::max({r.top, 0, -dy});
-    r.right = std::min({r.right, from.width - 1, to.width - 1 - dx});
-    r.bottom = std::min({r.bottom, from.height - 1, to.height - 1 - dy});
-    if (r.right < r.left || r.bottom < r.top || from.bit_count != 24 || to.bit_count != 24) return;
-    size_t bytes = static_cast<size_t>(r.right - r.left + 1) * 3;
-    for (int32_t y = r.top; y <= r.bottom; ++y)
-        std::memcpy(surface_pixel(to, r.left + dx, y + dy), surface_pixel(from, r.left, y), bytes);
-}
-
 void save_cursor_background(EngineState& state, const WaitCursor& cursor) {
     PixelRect r = cursor_rect(state, cursor);
     Surface& saved = state.click_wait.cursor_background;
     surface_create_blank(saved, r.right - r.left + 1, r.bottom - r.top + 1, 24);
-    copy_rect(state.screen.display, saved, r, 0, 0);
+    copy_surface_area(state.screen.display, saved, r, 0, 0);
 }
 
 void restore_cursor_background(EngineState& state, const WaitCursor& cursor) {
     PixelRect r = cursor_rect(state, cursor);
     const Surface& saved = state.click_wait.cursor_background;
     PixelRect all{0, 0, saved.width - 1, saved.height - 1};
-    copy_rect(saved, state.screen.display, all, r.left, r.top);
-    copy_rect(saved, state.screen.window_buffer, all, r.left, r.top);
+    copy_surface_area(saved, state.screen.display, all, r.left, r.top);
+    copy_surface_area(saved, state.screen.window_buffer, all, r.left, r.top);
     present_window(state, r);
 }
 
@@ -121,9 +108,9 @@ void animate_cursor(EngineState& state, WaitCursor& cursor) {
     }
     PixelRect r = cursor_rect(state, cursor);
     const Surface& saved = state.click_wait.cursor_background;
-    copy_rect(saved, state.screen.display, {0, 0, saved.width - 1, saved.height - 1}, r.left, r.top);
+    copy_surface_area(saved, state.screen.display, {0, 0, saved.width - 1, saved.height - 1}, r.left, r.top);
     blit_surface(state, s, state.screen.display, &r, r.left, r.top);
-    copy_rect(state.screen.display, state.screen.window_buffer, r, r.left, r.top);
+    copy_surface_area(state.screen.display, state.screen.window_buffer, r, r.left, r.top);
     present_window(state, r);
     s.anim_start = now;
 }
@@ -151,11 +138,10 @@ void click_wait(EngineState& state, int32_t kind, int32_t pen_x, int32_t pen_y) 
         save_cursor_background(state, *cursor);
     }
     int64_t start = state.backend->now_ms();
-    bool globals_saved = false;
     bool quiet_end = state.interpreter.reset_pending;
     if (!w.autoclick_on) state.backend->waiting_for_click();
     while (!quiet_end) {
-        if (!globals_saved && state.backend->now_ms() - start > 1000) globals_saved = true;
+        // Past a second the global variables are saved once, when they persist.
         if (auto_mode_on(state) && auto_delay_passed(state, start)) break;
         if (w.autoclick_on && state.backend->now_ms() - start >= w.autoclick_ms) break;
         pump_one(state);

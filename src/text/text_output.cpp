@@ -91,14 +91,10 @@ PixelRect clip_to_screen(const EngineState& state, PixelRect r) {
 // The display's pixels over the rectangle become the window's at once.
 void show_display_rect(EngineState& state, PixelRect r) {
     r = clip_to_screen(state, r);
-    Surface& display = state.screen.display;
-    Surface& window = state.screen.window_buffer;
-    r.right = std::min({r.right, display.width - 1, window.width - 1});
-    r.bottom = std::min({r.bottom, display.height - 1, window.height - 1});
+    r.right = std::min(r.right, state.screen.display.width - 1);
+    r.bottom = std::min(r.bottom, state.screen.display.height - 1);
     if (r.right < r.left || r.bottom < r.top) return;
-    size_t bytes = static_cast<size_t>(r.right - r.left + 1) * 3;
-    for (int32_t y = r.top; y <= r.bottom; ++y)
-        std::memcpy(surface_pixel(window, r.left, y), surface_pixel(display, r.left, y), bytes);
+    copy_surface_area(state.screen.display, state.screen.window_buffer, r, r.left, r.top);
     present_window(state, r);
 }
 

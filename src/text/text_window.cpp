@@ -17,28 +17,30 @@ bool text_page_is_empty(const EngineState& state) {
 int32_t text_window_line(const EngineState& state) { return state.text_window.line; }
 int32_t text_window_line_count(const EngineState& state) { return state.text_window.lines; }
 
-void text_cursor_position(const EngineState& state, int32_t& x, int32_t& y) {
-    const TextWindow& w = state.text_window;
-    if (w.vertical) {
-        x = w.text_left + (w.columns - w.line - 1) * w.pitch_x;
-        y = w.text_top + w.column * w.pitch_y;
-    } else {
-        x = w.text_left + w.column * w.pitch_x;
-        y = w.text_top + w.line * w.pitch_y;
-    }
-}
+namespace {
 
-void pen_position(const EngineState& state, int32_t column, int32_t line, int32_t& x, int32_t& y) {
-    const TextWindow& w = state.text_window;
+// A cell's pixel position, with or without the room ruby leaves.
+void cell_position(const TextWindow& w, int32_t column, int32_t line, bool ruby_offset, int32_t& x, int32_t& y) {
     if (w.vertical) {
         x = w.text_left + (w.columns - line - 1) * w.pitch_x;
         y = w.text_top + column * w.pitch_y;
-        if (w.ruby_mode) x += w.font_width - w.pitch_x;
+        if (ruby_offset && w.ruby_mode) x += w.font_width - w.pitch_x;
     } else {
         x = w.text_left + column * w.pitch_x;
         y = w.text_top + line * w.pitch_y;
-        if (w.ruby_mode) y += w.pitch_y - w.font_height;
+        if (ruby_offset && w.ruby_mode) y += w.pitch_y - w.font_height;
     }
+}
+
+}  // namespace
+
+void text_cursor_position(const EngineState& state, int32_t& x, int32_t& y) {
+    const TextWindow& w = state.text_window;
+    cell_position(w, w.column, w.line, false, x, y);
+}
+
+void pen_position(const EngineState& state, int32_t column, int32_t line, int32_t& x, int32_t& y) {
+    cell_position(state.text_window, column, line, true, x, y);
 }
 
 std::string bounded_copy(std::string_view bytes, size_t limit) {
