@@ -62,10 +62,10 @@ size_t decode_rounds(BitBuffer& in, uint8_t* base, size_t at, size_t end) {
             count -= 13;
             if (back >= Slack) [[likely]] {
                 std::memcpy(o, o - back, Slack);
-                o[Slack] = o[Slack - back];
+                o[Slack] = (o - back)[Slack];
             } else {
                 // It reads bytes it writes itself, one by one.
-                for (size_t i = 0; i < length; ++i) o[i] = o[i - back];
+                for (size_t i = 0; i < length; ++i) o[i] = (o - back)[i];
             }
             at += length;
         }
@@ -119,7 +119,7 @@ std::vector<uint8_t> lzss_decode(const uint8_t* data, size_t size, size_t max_ou
             if (length > Slack) o[Slack] = o[static_cast<ptrdiff_t>(Slack) - back];
         } else {
             // It reads bytes it writes itself, one by one.
-            for (ptrdiff_t i = 0; i < static_cast<ptrdiff_t>(length); ++i) o[i] = o[i - back];
+            for (ptrdiff_t i = 0; i < static_cast<ptrdiff_t>(length); ++i) o[i] = (o - back)[i];
         }
         at += length;
     };
