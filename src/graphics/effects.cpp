@@ -1,7 +1,6 @@
 #include "graphics/effects.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "graphics/animation.h"
 #include "graphics/blend.h"
 #include "graphics/blit.h"
+#include "graphics/fade_bytes.h"
 #include "graphics/images.h"
 #include "graphics/scene.h"
 #include "graphics/screen.h"
@@ -139,91 +139,30 @@ int32_t next_level(Run& run, int64_t t0, int32_t level, int32_t levels) {
     return static_cast<int32_t>(std::clamp<int64_t>(reached, int64_t{level} + 1, levels));
 }
 
-// One row of a cross-fade frame over bytes begin … end − 1: those of the
-// given parity become T[a][new] + T[255 − a][old] (by blend_divide), the
-// others keep their value in WorkSurface, and the result goes both to
-// WorkSurface and to the window buffer in the same pass. Two bytes make one
-// little-endian 16-bit word, the parity byte its low or high half, so the loop
-// is plain 16-bit lane arithmetic that the compiler vectorises.
-template <uint32_t Parity>
-void fade_pairs(uint8_t* __restrict w, uint8_t* __restrict v, const uint8_t* __restrict n,
-                const uint8_t* __restrict o, int32_t pairs, uint16_t a, uint16_t b) {
-    static_assert(std::endian::native == std::endian::little);
-    constexpr uint16_t shift = Parity * 8, keep = static_cast<uint16_t>(~(0xFFu << shift));
-    for (int32_t k = 0; k < pairs; ++k) {
-        uint16_t nw, ow, ww;
-        std::memcpy(&nw, n + 2 * k, 2);
-        std::memcpy(&ow, o + 2 * k, 2);
-        std::memcpy(&ww, w + 2 * k, 2);
-        // A 16-bit x / 255 is a multiply-high and a shift, and the same
-        // floor(x / 255) as blend_divide.
-        const uint16_t px = static_cast<uint16_t>(a * ((nw >> shift) & 0xFF));
-        const uint16_t py = static_cast<uint16_t>(b * ((ow >> shift) & 0xFF));
-        const uint16_t r = static_cast<uint16_t>(px / 255 + py / 255);
-        const uint16_t out = static_cast<uint16_t>((ww & keep) | (r << shift));
-        std::memcpy(w + 2 * k, &out, 2);
-        std::memcpy(v + 2 * k, &out, 2);
-    }
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-template <uint32_t Parity>
-__attribute__((target("avx2"), flatten)) void fade_pairs_avx2(uint8_t* w, uint8_t* v,
-                                                              const uint8_t* n, const uint8_t* o,
-                                                              int32_t pairs, uint16_t a,
-                                                              uint16_t b) {
-    fade_pairs<Parity>(w, v, n, o, pairs, a, b);
-}
-#endif
-
-// Where the processor has AVX2, the same loop compiled for it does twice the
-// words a step; the bytes are the same either way.
-template <uint32_t Parity>
-void fade_pairs_best(uint8_t* w, uint8_t* v, const uint8_t* n, const uint8_t* o, int32_t pairs,
-                     uint16_t a, uint16_t b) {
-#if defined(__x86_64__) && defined(__GNUC__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) return fade_pairs_avx2<Parity>(w, v, n, o, pairs, a, b);
-#endif
-    fade_pairs<Parity>(w, v, n, o, pairs, a, b);
-}
-
-void fade_row(uint8_t* w, uint8_t* v, const uint8_t* n, const uint8_t* o, int32_t begin,
-              int32_t end, uint32_t a, uint32_t parity) {
-    const uint32_t b = 255 - a;
-    auto one = [&](int32_t i) {
-        if ((static_cast<uint32_t>(i) & 1) == parity)
-            w[i] = static_cast<uint8_t>(blend_divide(a * n[i]) + blend_divide(b * o[i]));
-        v[i] = w[i];
-    };
-    if (begin & 1) one(begin++);
-    if (end & 1) one(--end);
-    if (end <= begin) return;
-    const int32_t pairs = (end - begin) / 2;
-    const uint16_t fa = static_cast<uint16_t>(a), fb = static_cast<uint16_t>(b);
-    if (parity == 0)
-        fade_pairs_best<0>(w + begin, v + begin, n + begin, o + begin, pairs, fa, fb);
-    else
-        fade_pairs_best<1>(w + begin, v + begin, n + begin, o + begin, pairs, fa, fb);
-}
-
+// Each frame takes the bytes of one parity to the new level and leaves the
+// others at the level before. What they hold is computed again from that
+// level (level 0 gives the old byte itself) rather than kept in a snapshot in
+// WorkSurface and read back, and the frame goes straight to the window
+// buffer: a frame then reads two surfaces and writes one, where the snapshot
+// would read three and write two, and a frame of a screen's size waits for
+// memory more than for arithmetic. WorkSurface is scratch that every other
+// user fills before reading, so nothing sees the difference.
 void cross_fade(Run& run) {
     if (run.d <= 0) return;  // nothing to fade through: the end step shows it
-    copy_rect(run.display(), run.work(), run.L, run.T, run.R, run.B);
     const int64_t t0 = now(run.state);
-    int32_t a = 1;
+    uint16_t a = 1, before = 0;
     for (int32_t frame = 0;; ++frame) {
         // One byte parity a frame, counted along the row; the first frame the
         // even bytes.
-        const uint32_t parity = static_cast<uint32_t>(frame & 1);
+        const FadeLevels levels = frame & 1 ? FadeLevels{before, a} : FadeLevels{a, before};
         for (int32_t y = run.T; y <= run.B; ++y)
-            fade_row(surface_pixel(run.work(), 0, y), surface_pixel(run.window(), 0, y),
-                     surface_pixel(run.compose(), 0, y), surface_pixel(run.display(), 0, y),
-                     run.L * 3, run.R * 3 + 3, static_cast<uint32_t>(a), parity);
+            fade_bytes(surface_pixel(run.window(), 0, y), surface_pixel(run.compose(), 0, y),
+                       surface_pixel(run.display(), 0, y), run.L * 3, run.R * 3 + 3, levels);
         present(run, run.L, run.T, run.R, run.B);
         pump_messages(run.state);
         if (a == 255) break;
-        a = std::min(next_level(run, t0, a, 256), 255);
+        before = a;
+        a = static_cast<uint16_t>(std::min(next_level(run, t0, a, 256), 255));
     }
 }
 
