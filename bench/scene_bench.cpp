@@ -1,6 +1,8 @@
 // The scene at 800 × 600: a full refresh (background and three alpha
 // standing pictures) and one frame of the cross-fade (10) and the soft mask
 // wipe (18) with its present, each beside a memcpy of one screen in the same run.
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -37,9 +39,34 @@ double best_seconds(int rounds, F f) {
     return best;
 }
 
+// A 24-bit BMP of one row, the width of the screen, whose blue byte (the
+// mask value) rises from 0 at the left edge to 255 at the right.
+void write_gradient_mask(const char* path) {
+    const uint32_t row = (Width * 3 + 3) & ~3u, size = 54 + row;
+    std::vector<uint8_t> f(size, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) f[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    f[0] = 'B', f[1] = 'M';
+    put32(2, size), put32(10, 54), put32(14, 40), put32(18, Width), put32(22, 1);
+    f[26] = 1, f[28] = 24;
+    for (int32_t x = 0; x < Width; ++x)
+        for (int c = 0; c < 3; ++c) f[54 + 3 * x + c] = static_cast<uint8_t>(x * 255 / (Width - 1));
+    FILE* out = std::fopen(path, "wb");
+    if (!out || std::fwrite(f.data(), 1, f.size(), out) != f.size()) std::perror(path);
+    if (out) std::fclose(out);
+}
+
 }  // namespace
 
 int main() {
+    // The soft wipe's mask is a picture file the engine loads like any other.
+    char dir[] = "/tmp/kaleid-scene-bench-XXXXXX";
+    if (!::mkdtemp(dir) || ::chdir(dir) != 0) {
+        std::perror("temporary directory");
+        return 1;
+    }
+    write_gradient_mask("grad.bmp");
     std::string error;
     std::unique_ptr<kaleid::Backend> backend = kaleid::make_headless_backend({}, &error);
     if (!backend) {
@@ -72,16 +99,20 @@ int main() {
     // Effects on the virtual clock take every one of their frames: 255 for
     // the fade, 511 for the soft wipe.
     double fade = best_seconds(2, [&] { kaleid::run_effect(*state, 10, 1000, {}, nullptr); }) / 255;
+    double wipe = best_seconds(2, [&] { kaleid::run_effect(*state, 18, 1000, "grad.bmp", nullptr); }) / 511;
     // A second of engine time spent in an effect on the virtual clock: what
     // it costs in real time (goal: well under 100 ms).
     kaleid::PixelRect dot{0, 0, 0, 0};
     double second_dot = best_seconds(3, [&] { kaleid::run_effect(*state, 10, 1000, {}, &dot); });
     state->screen.work.pixels.assign(state->screen.work.pixels.size(), 0);
     std::printf("memcpy of one screen   %8.3f ms\n", copy * 1e3);
-    std::printf("full refresh           %8.3f ms  (%.1f memcpys)\n", full * 1e3, full / copy);
-    std::printf("cross-fade frame       %8.3f ms  (%.1f memcpys)\n", fade * 1e3, fade / copy);
-    std::printf("1000 ms fade, one pixel %7.3f ms real time (goal: well under 100 ms)\n", second_dot * 1e3);
-    std::printf("1000 ms fade, screen    %7.3f ms real time\n", fade * 255 * 1e3);
+    std::printf("full refresh           %8.3f ms  (%.1f memcpys, goal 8)\n", full * 1e3, full / copy);
+    std::printf("cross-fade frame       %8.3f ms  (%.1f memcpys, goal 4)\n", fade * 1e3, fade / copy);
+    std::printf("soft wipe frame        %8.3f ms  (%.1f memcpys, goal 4)\n", wipe * 1e3, wipe / copy);
+    std::printf("1000 ms fade, one pixel %7.3f ms real time (the clock's own cost)\n", second_dot * 1e3);
+    std::printf("1000 ms fade, screen    %7.3f ms real time (goal: well under 100 ms)\n", fade * 255 * 1e3);
+    std::remove("grad.bmp");
+    if (::chdir("/") != 0 || ::rmdir(dir) != 0) std::perror(dir);
     (void)sink;
     return 0;
 }

@@ -253,33 +253,57 @@ void mask_wipe(Run& run, std::string_view image) {
     }
 }
 
+// A pixel at e = t − mask ≤ 0 has not changed yet and so still holds the old
+// picture, and one past 254 took the new picture the frame it got there and
+// keeps it: so every frame can compute every pixel of the area from the two
+// pictures and the mask alone, one loop over bytes without branches, instead
+// of keeping a done-flag per pixel. The mask is spread first over the three
+// bytes of its pixel in WorkSurface, which is scratch. A run of bytes whose
+// mask values all lie at or above t, or all at or below the frame before's
+// t − 255, gives what it gave the frame before (at first: the display, which
+// the window is brought to) and is passed over: a mask sweeps across the
+// screen, so most of the area is either not reached yet or done.
 void soft_mask_wipe(Run& run, std::string_view image) {
     tile_mask(run, image);
-    const BlendTable& T = blend_table();
     const Surface old = run.display();
-    const int32_t aw = run.R - run.L + 1;
-    std::vector<uint8_t> done(static_cast<size_t>(aw) * static_cast<size_t>(run.B - run.T + 1), 0);
+    constexpr int32_t Span = 96;  // bytes: 32 pixels
+    const int32_t bytes = (run.R - run.L + 1) * 3, runs = (bytes + Span - 1) / Span;
+    struct Range {
+        uint8_t low = 255, high = 0;
+    };
+    std::vector<Range> ranges(static_cast<size_t>(runs) * static_cast<size_t>(run.B - run.T + 1));
+    for (int32_t y = run.T; y <= run.B; ++y) {
+        uint8_t* m = surface_pixel(run.work(), run.L, y);
+        Range* r = &ranges[static_cast<size_t>(y - run.T) * static_cast<size_t>(runs)];
+        for (int32_t k = 0; k < bytes; k += 3) {
+            m[k + 1] = m[k + 2] = m[k];
+            Range& range = r[k / Span];
+            range.low = std::min(range.low, m[k]);
+            range.high = std::max(range.high, m[k]);
+        }
+    }
+    copy_rect(run.display(), run.window(), run.L, run.T, run.R, run.B);
     const int64_t t0 = now(run.state);
-    for (int32_t t = 1; t < 512;) {
+    for (int32_t t = 1, before = -1000; t < 512;) {
         for (int32_t y = run.T; y <= run.B; ++y) {
-            const uint8_t* m = surface_pixel(run.work(), run.L, y);
-            const uint8_t* p = surface_pixel(old, run.L, y);
-            const uint8_t* n = surface_pixel(run.compose(), run.L, y);
-            uint8_t* o = surface_pixel(run.display(), run.L, y);
-            uint8_t* f = &done[static_cast<size_t>(y - run.T) * static_cast<size_t>(aw)];
-            for (int32_t x = 0; x < aw; ++x, m += 3, p += 3, n += 3, o += 3) {
-                if (f[x]) continue;
-                int32_t e = t - m[0];
-                if (e > 254) {
-                    o[0] = n[0], o[1] = n[1], o[2] = n[2];
-                    f[x] = 1;
-                } else if (e > 0) {
-                    for (int c = 0; c < 3; ++c) o[c] = static_cast<uint8_t>(T.t[e][n[c]] + T.t[255 - e][p[c]]);
+            const Range* r = &ranges[static_cast<size_t>(y - run.T) * static_cast<size_t>(runs)];
+            auto changes = [&](int32_t i) { return t > r[i].low && before - r[i].high < 255; };
+            for (int32_t i = 0; i < runs;) {
+                if (!changes(i)) {
+                    ++i;
+                    continue;
                 }
+                const int32_t first = i;
+                while (i < runs && changes(i)) ++i;
+                const int32_t at = run.L * 3 + first * Span, count = std::min(i * Span, bytes) - first * Span;
+                soft_wipe_bytes(surface_pixel(run.display(), 0, y) + at, surface_pixel(run.window(), 0, y) + at,
+                                surface_pixel(run.compose(), 0, y) + at, surface_pixel(old, 0, y) + at,
+                                surface_pixel(run.work(), 0, y) + at, count, t);
             }
         }
-        show_area_of(run, run.display());
+        present(run, run.L, run.T, run.R, run.B);
         pump_messages(run.state);
+        before = t;
         t = next_level(run, t0, t, 512);
     }
 }

@@ -71,7 +71,41 @@ __attribute__((target("avx2"))) int32_t fade_words_avx2(uint8_t* v, const uint8_
 bool in_fast_range(uint16_t level) { return level >= 1 && level <= 254; }
 #endif
 
+// In 16-bit lanes, so that the compiler vectorises it: t − m fits them, and
+// a 16-bit x / 255 is a multiply-high and a shift.
+inline void soft_wipe_plain(uint8_t* __restrict out, uint8_t* __restrict copy,
+                            const uint8_t* __restrict n, const uint8_t* __restrict o,
+                            const uint8_t* __restrict m, int32_t count, int16_t t) {
+    for (int32_t k = 0; k < count; ++k) {
+        const int16_t e = static_cast<int16_t>(t - m[k]);
+        const uint16_t w = static_cast<uint16_t>(e < 0 ? 0 : e > 255 ? 255 : e);
+        const uint8_t v = static_cast<uint8_t>(static_cast<uint16_t>(w * n[k]) / 255 +
+                                               static_cast<uint16_t>((255 - w) * o[k]) / 255);
+        out[k] = v;
+        copy[k] = v;
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"), flatten)) void soft_wipe_avx2(uint8_t* out, uint8_t* copy,
+                                                             const uint8_t* n, const uint8_t* o,
+                                                             const uint8_t* m, int32_t count,
+                                                             int16_t t) {
+    soft_wipe_plain(out, copy, n, o, m, count, t);
+}
+#endif
+
 }  // namespace
+
+void soft_wipe_bytes(uint8_t* out, uint8_t* copy, const uint8_t* now, const uint8_t* before,
+                     const uint8_t* mask, int32_t count, int32_t t) {
+    const auto level = static_cast<int16_t>(t);
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return soft_wipe_avx2(out, copy, now, before, mask, count, level);
+#endif
+    soft_wipe_plain(out, copy, now, before, mask, count, level);
+}
 
 void fade_bytes(uint8_t* v, const uint8_t* n, const uint8_t* o, int32_t begin, int32_t end,
                 FadeLevels l) {

@@ -16,4 +16,11 @@ struct FadeLevels {
 void fade_bytes(uint8_t* out, const uint8_t* now, const uint8_t* before, int32_t begin,
                 int32_t end, FadeLevels levels);
 
+// One frame of the soft mask wipe at threshold t over `count` bytes, each
+// with its own mask byte m: at e = t − m clamped to 0 … 255 it becomes
+// T[e][now] + T[255 − e][before], written to both outputs. (At e = 0 that is
+// the old byte, at 255 the new one.)
+void soft_wipe_bytes(uint8_t* out, uint8_t* copy, const uint8_t* now, const uint8_t* before,
+                     const uint8_t* mask, int32_t count, int32_t t);
+
 }  // namespace kaleid

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 
 #include "graphics/blend.h"
 #include "graphics/scene.h"
@@ -238,6 +240,69 @@ TEST_F(Effects, SoftMaskWipeFollowsTheGradient) {
     EXPECT_EQ(rgb_at(f, 0, 0) & 0xFF, blend_table().t[101][255]);
     EXPECT_EQ(rgb_at(f, 100, 0), 0u);
     EXPECT_EQ(shown(100, 0), 0xFFFFFFu);
+}
+
+// Every frame of the soft wipe over two noise pictures against the rule
+// itself, kept with a done-flag per pixel: a noise mask reaches every pixel
+// at its own time, a gradient sweeps across rows whose runs are mostly not
+// reached yet or done. The first rows of the screen are compared, all of
+// their width.
+TEST_F(Effects, SoftMaskWipeFramesFollowTheRule) {
+    constexpr int32_t W = 640, H = 480, Rows = 24;
+    std::mt19937 random(8);
+    auto noise = [&](size_t n) {
+        std::vector<uint32_t> px(n);
+        for (uint32_t& p : px) p = random() & 0xFFFFFF;
+        return px;
+    };
+    const std::vector<uint32_t> before = noise(W * H), after = noise(W * H);
+    const std::string old_file = write_bmp24(W, H, before), new_file = write_bmp24(W, H, after);
+    std::vector<uint32_t> gradient(W);
+    for (int32_t x = 0; x < W; ++x) gradient[x] = static_cast<uint32_t>(x * 255 / (W - 1)) * 0x010101;
+    struct Mask {
+        int32_t w, h;
+        std::vector<uint32_t> px;
+    } masks[] = {{37, 23, noise(37 * 23)}, {W, 1, gradient}};
+    masks[0].px[0] = 0, masks[0].px[1] = 255;
+    for (const Mask& mask : masks) {
+        TestEngine game;
+        game.dir().write_bytes("old.bmp", old_file);
+        game.dir().write_bytes("new.bmp", new_file);
+        game.dir().write_bytes("mask.bmp", write_bmp24(mask.w, mask.h, mask.px));
+        PresentRecorder watch{*game.state().backend};
+        game.state().backend = &watch;
+        const BlendTable& T = blend_table();
+        std::vector<uint32_t> want(before.begin(), before.begin() + W * Rows);
+        std::vector<bool> done(want.size(), false);
+        int32_t t = 0, mismatches = 0;
+        const size_t first = StartFrames + 1;  // the old picture's own present
+        watch.on_present = [&](size_t count) {
+            if (count <= first || t >= 511) return;
+            ++t;  // 512 ms over 512 levels: one level a frame
+            for (int32_t y = 0; y < Rows; ++y)
+                for (int32_t x = 0; x < W; ++x) {
+                    const size_t i = static_cast<size_t>(y * W + x);
+                    const int32_t e = t - static_cast<int32_t>(mask.px[(y % mask.h) * mask.w + x % mask.w] & 0xFF);
+                    if (done[i]) continue;
+                    if (e > 254) {
+                        want[i] = after[i];
+                        done[i] = true;
+                    } else if (e > 0) {
+                        uint32_t v = 0;
+                        for (int c = 0; c < 24; c += 8)
+                            v |= static_cast<uint32_t>(T.t[e][after[i] >> c & 0xFF] +
+                                                       T.t[255 - e][before[i] >> c & 0xFF]) << c;
+                        want[i] = v;
+                    }
+                    if (rgb_at(game.state().screen.window_buffer, x, y) != want[i] && mismatches++ < 5)
+                        ADD_FAILURE() << "t " << t << " at " << x << "," << y;
+                }
+        };
+        TestEngine::Outcome outcome = run_game(game, "bg \"old.bmp\",1\nbg \"new.bmp\",18,512,\"mask.bmp\"", "effectblank 0\n");
+        EXPECT_FALSE(outcome.error) << outcome.text;
+        EXPECT_EQ(t, 511);
+        EXPECT_EQ(mismatches, 0) << "mask " << mask.w << " x " << mask.h;
+    }
 }
 
 TEST_F(Effects, EffectNumbersFromTheTable) {
