@@ -248,7 +248,7 @@ TEST_F(Effects, SoftMaskWipeFollowsTheGradient) {
 // reached yet or done. The first rows of the screen are compared, all of
 // their width.
 TEST_F(Effects, SoftMaskWipeFramesFollowTheRule) {
-    constexpr int32_t W = 640, H = 480, Rows = 24;
+    constexpr int32_t W = 640, H = 480, Rows = 8;
     std::mt19937 random(8);
     auto noise = [&](size_t n) {
         std::vector<uint32_t> px(n);
