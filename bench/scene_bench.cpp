@@ -1,5 +1,5 @@
-// The scene at 800 × 600: a full refresh (background and three alpha
-// standing pictures) and one frame of the cross-fade (10) and the soft mask
+// The scene at 800 × 600: a full refresh (background, three alpha standing
+// pictures and a tinted text window with text) and one frame of the cross-fade (10) and the soft mask
 // wipe (18) with its present, each beside a memcpy of one screen in the same run.
 #include <unistd.h>
 
@@ -16,6 +16,7 @@
 #include "graphics/scene.h"
 #include "graphics/screen.h"
 #include "platform/platform.h"
+#include "text/text_window.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -59,7 +60,9 @@ void write_gradient_mask(const char* path) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // "refresh": only the refresh, many times over, for a profiler.
+    const bool refresh_only = argc > 1 && std::string(argv[1]) == "refresh";
     // The soft wipe's mask is a picture file the engine loads like any other.
     char dir[] = "/tmp/kaleid-scene-bench-XXXXXX";
     if (!::mkdtemp(dir) || ::chdir(dir) != 0) {
@@ -87,6 +90,22 @@ int main() {
         p.name = "stand";
         p.x = static_cast<int32_t>(i) * 250;
     }
+    // A tinted text window over the lower third with three lines of white
+    // text in it: glyph-like coverage, a third of each line's cells inked.
+    kaleid::reset_text_window(*state);
+    kaleid::TextWindow& w = state->text_window;
+    w.window_left = 20, w.window_top = 400, w.window_right = 779, w.window_bottom = 579;
+    w.window_color = 0x606080;
+    w.window_in_scene = true;
+    std::mt19937 ink(7);
+    for (int32_t line = 0; line < 3; ++line)
+        for (int32_t y = 420 + 50 * line; y < 446 + 50 * line; ++y)
+            for (int32_t x = 40; x < 760; ++x) {
+                const uint8_t c = ink() % 3 == 0 ? static_cast<uint8_t>(ink() % 2 ? 255 : ink()) : 0;
+                w.coverage[static_cast<size_t>(y) * Width + static_cast<size_t>(x)] = c;
+                uint8_t* l = kaleid::surface_pixel(w.layer, x, y);
+                l[0] = l[1] = l[2] = c;
+            }
     state->effects.blank = 0;
 
     std::vector<uint8_t> from(state->screen.display.pixels.size()), to(from.size());
@@ -95,7 +114,11 @@ int main() {
         std::memcpy(to.data(), from.data(), to.size());
         sink = sink + to[to.size() / 2];
     });
-    double full = best_seconds(50, [&] { kaleid::refresh(*state, nullptr); });
+    double full = best_seconds(refresh_only ? 2000 : 50, [&] { kaleid::refresh(*state, nullptr); });
+    if (refresh_only) {
+        std::printf("full refresh           %8.3f ms  (%.1f memcpys, goal 8)\n", full * 1e3, full / copy);
+        return 0;
+    }
     // Effects on the virtual clock take every one of their frames: 255 for
     // the fade, 511 for the soft wipe.
     double fade = best_seconds(2, [&] { kaleid::run_effect(*state, 10, 1000, {}, nullptr); }) / 255;

@@ -1,11 +1,14 @@
 #include "text/text_layer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "engine/engine_state.h"
 #include "graphics/blend.h"
 #include "graphics/blit.h"
 #include "graphics/screen.h"
+#include "graphics/spread.h"
 #include "text/text_window.h"
 
 namespace kaleid {
@@ -17,33 +20,86 @@ PixelRect intersect(const PixelRect& a, const PixelRect& b) {
             std::min(a.bottom, b.bottom)};
 }
 
-void multiply_background(Surface& target, const PixelRect& r, uint32_t rgb) {
-    const BlendTable& t = blend_table();
-    const uint8_t* blue = t.t[rgb & 0xFF];
-    const uint8_t* green = t.t[(rgb >> 8) & 0xFF];
-    const uint8_t* red = t.t[(rgb >> 16) & 0xFF];
-    for (int32_t y = r.top; y <= r.bottom; ++y) {
-        uint8_t* p = surface_pixel(target, r.left, y);
-        for (int32_t x = r.left; x <= r.right; ++x, p += 3) {
-            p[0] = blue[p[0]];
-            p[1] = green[p[1]];
-            p[2] = red[p[2]];
-        }
+// The byte loops below run in 16-bit lanes, which the compiler vectorises:
+// a 16-bit x / 255 is a multiply-high and a shift, and the same T[i][j] =
+// floor(i × j / 255) as the table. Each takes a weight per byte.
+inline void scale_bytes(uint8_t* __restrict p, const uint8_t* __restrict w, int32_t n) {
+    for (int32_t k = 0; k < n; ++k) p[k] = static_cast<uint8_t>(static_cast<uint16_t>(w[k] * p[k]) / 255);
+}
+
+inline void scale_and_add_bytes(uint8_t* __restrict p, const uint8_t* __restrict w,
+                                const uint8_t* __restrict add, int32_t n) {
+    for (int32_t k = 0; k < n; ++k) {
+        const uint16_t v = static_cast<uint16_t>(static_cast<uint16_t>(w[k] * p[k]) / 255 + add[k]);
+        p[k] = static_cast<uint8_t>(v > 255 ? 255 : v);
     }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"), flatten)) void scale_bytes_avx2(uint8_t* p, const uint8_t* w, int32_t n) {
+    scale_bytes(p, w, n);
+}
+__attribute__((target("avx2"), flatten)) void scale_and_add_bytes_avx2(uint8_t* p, const uint8_t* w,
+                                                                       const uint8_t* add, int32_t n) {
+    scale_and_add_bytes(p, w, add, n);
+}
+const bool has_avx2 = __builtin_cpu_supports("avx2");
+#endif
+
+void scale(uint8_t* p, const uint8_t* w, int32_t n) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (has_avx2) return scale_bytes_avx2(p, w, n);
+#endif
+    scale_bytes(p, w, n);
+}
+
+void scale_and_add(uint8_t* p, const uint8_t* w, const uint8_t* add, int32_t n) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (has_avx2) return scale_and_add_bytes_avx2(p, w, add, n);
+#endif
+    scale_and_add_bytes(p, w, add, n);
+}
+
+// Whole words at a time, without an early exit, so that the loop vectorises:
+// most rows of a text window are blank and are read to their end anyway.
+bool any_set(const uint8_t* bytes, int32_t n) {
+    uint64_t seen = 0;
+    int32_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + k, 8);
+        seen |= word;
+    }
+    for (; k < n; ++k) seen |= bytes[k];
+    return seen != 0;
+}
+
+void multiply_background(Surface& target, const PixelRect& r, uint32_t rgb) {
+    const int32_t n = (r.right - r.left + 1) * 3;
+    std::vector<uint8_t> weights(static_cast<size_t>(n));
+    for (int32_t k = 0; k < n; k += 3) {
+        weights[k] = static_cast<uint8_t>(rgb);
+        weights[k + 1] = static_cast<uint8_t>(rgb >> 8);
+        weights[k + 2] = static_cast<uint8_t>(rgb >> 16);
+    }
+    for (int32_t y = r.top; y <= r.bottom; ++y) scale(surface_pixel(target, r.left, y), weights.data(), n);
 }
 
 }  // namespace
 
+// Per row, the shadow darkens every pixel whose neighbour at the shadow's
+// offset is covered, then the text lands: each pixel sees the same two steps
+// in the same order as when the characters were drawn one by one, so the
+// row can take each step whole. A pixel's layer is its ink times its
+// coverage, so where nothing is covered it is 0 and adding it changes
+// nothing. Rows without text or shadow are passed over.
 void lay_text_over(const EngineState& state, Surface& target, const PixelRect& area) {
     const TextWindow& w = state.text_window;
     if (w.layer.width != target.width || w.layer.height != target.height) return;
     if (w.coverage.size() != static_cast<size_t>(w.layer.width) * static_cast<size_t>(w.layer.height)) return;
     PixelRect r = intersect(area, {0, 0, target.width - 1, target.height - 1});
     if (r.right < r.left || r.bottom < r.top) return;
-    const BlendTable& t = blend_table();
     const int32_t width = target.width;
-    // The live drawing darkens the pixel beside (or at the offset of) each
-    // covered pixel before the next character lands, so the shadow comes first.
     int32_t sdx = 0, sdy = 0;
     bool shadow = w.shadow;
     if (shadow) {
@@ -54,27 +110,29 @@ void lay_text_over(const EngineState& state, Surface& target, const PixelRect& a
             sdx = 1;
         }
     }
+    const int32_t pixels = r.right - r.left + 1;
+    // The columns whose shadow source lies on the screen.
+    const int32_t shadow_left = std::max(r.left, sdx), shadow_right = std::min(r.right, width - 1 + sdx);
+    std::vector<uint8_t> levels(static_cast<size_t>(pixels)), weights(static_cast<size_t>(pixels) * 3);
     for (int32_t y = r.top; y <= r.bottom; ++y) {
         uint8_t* p = surface_pixel(target, r.left, y);
-        const uint8_t* layer = surface_pixel(w.layer, r.left, y);
         const uint8_t* cov = w.coverage.data() + static_cast<size_t>(y) * width;
-        int32_t sy = y - sdy;
+        const int32_t sy = y - sdy;
         const uint8_t* shadow_row =
             shadow && sy >= 0 && sy < target.height ? w.coverage.data() + static_cast<size_t>(sy) * width : nullptr;
-        for (int32_t x = r.left; x <= r.right; ++x, p += 3, layer += 3) {
-            if (shadow_row) {
-                int32_t sx = x - sdx;
-                if (sx >= 0 && sx < width) {
-                    const uint8_t* inv = t.t[255 - shadow_row[sx]];
-                    p[0] = inv[p[0]];
-                    p[1] = inv[p[1]];
-                    p[2] = inv[p[2]];
-                }
+        if (shadow_row && shadow_left <= shadow_right &&
+            any_set(shadow_row + shadow_left - sdx, shadow_right - shadow_left + 1)) {
+            for (int32_t x = r.left; x <= r.right; ++x) {
+                const bool on = x >= shadow_left && x <= shadow_right;
+                levels[x - r.left] = static_cast<uint8_t>(255 - (on ? shadow_row[x - sdx] : 0));
             }
-            uint8_t c = cov[x];
-            if (c == 0) continue;
-            const uint8_t* inv = t.t[255 - c];
-            for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>(std::min(255, inv[p[k]] + layer[k]));
+            spread_to_bytes(levels.data(), weights.data(), pixels);
+            scale(p, weights.data(), pixels * 3);
+        }
+        if (any_set(cov + r.left, pixels)) {
+            for (int32_t x = r.left; x <= r.right; ++x) levels[x - r.left] = static_cast<uint8_t>(255 - cov[x]);
+            spread_to_bytes(levels.data(), weights.data(), pixels);
+            scale_and_add(p, weights.data(), surface_pixel(w.layer, r.left, y), pixels * 3);
         }
     }
 }

@@ -162,21 +162,27 @@ TEST_F(TextOutputTest, RubyStandsAboveItsBaseAndIsLoggedUnchanged) {
 }
 
 TEST_F(TextOutputTest, ShadowsAndTheRecomposedWindowMatchTheDisplay) {
-    for (const char* shade : {"", "shadedistance 2,2\n"}) {
+    struct Case {
+        const char* shade;
+        const char* window;  // the window's colour: white leaves the picture, others tint it
+    } cases[] = {{"", "#ffffff"}, {"shadedistance 2,2\n", "#ffffff"}, {"", "#c08040"},
+                 {"shadedistance 3,1\n", "#406080"}};
+    for (const Case& c : cases) {
         TestEngine engine{BackendOptions{-1, true, "", ""}};
-        ASSERT_FALSE(
-            run_game(engine, "bg #808080,1\nsetwindow 8,8,5,4,4,4,2,2,0,1,1,#ffffff,0,0,639,479\nend\n", shade).error);
+        const std::string window = std::string("setwindow 8,8,5,4,4,4,2,2,0,1,1,") + c.window + ",0,0,639,479\n";
+        ASSERT_FALSE(run_game(engine, "bg #808080,1\n" + window + "end\n", c.shade).error);
         EngineState& state = engine.state();
         output_text(state, to_sjis("あいA"));
         const uint8_t* beside = surface_pixel(state.screen.display, 8 + 4, 8 + 1);
         const uint8_t* below = surface_pixel(state.screen.display, 8 + 1 + 2, 8 + 3 + 2);
-        if (*shade)
+        if (std::string(c.shade) == "shadedistance 2,2\n") {
             EXPECT_LT(below[0], 0x80);
-        else
+        } else if (!*c.shade) {
             EXPECT_LT(beside[0], 0x80);
+        }
         // Recomposing the scene draws the same pixels from the layers.
         refresh(state, nullptr);
-        EXPECT_EQ(state.screen.compose.pixels, state.screen.display.pixels) << shade;
+        EXPECT_EQ(state.screen.compose.pixels, state.screen.display.pixels) << c.shade << c.window;
     }
 }
 
