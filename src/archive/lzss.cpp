@@ -71,7 +71,7 @@ template <bool Gather>
     }
     // Nine bits per literal before the first match flag.
     const uint64_t skipped = static_cast<uint64_t>(std::countl_zero((~bits & Flags) | Stop));
-    const uint64_t run = (skipped * 57) >> 9;
+    const uint64_t run = skipped >> 3;  // 9 × run / 8 rounds down to run below 8
     // All ones when a match ends the run.
     const uint64_t match = 0 - static_cast<uint64_t>(skipped < 9 * RunLiterals);
     const uint64_t fields = (bits << skipped) >> 51;
@@ -91,9 +91,9 @@ template <bool Gather>
         // It reads bytes it writes itself, one by one.
         for (uint64_t i = 0; i < length; ++i) to[i] = from[i];
     }
-    const uint64_t taken = skipped + (13 & match);
-    bits <<= taken;
-    count -= taken;
+    // In two steps, so that the bits move on as soon as the run is known.
+    bits = (bits << skipped) << (13 & match);
+    count -= skipped + (13 & match);
     o = to + length;
 }
 
