@@ -77,8 +77,8 @@ template <bool Gather>
     const uint64_t fields = (bits << skipped) >> 51;
     uint8_t* to = o + run;
     // 256 less the distance back (1 … 256) to the window position: the
-    // window position of `to` is (window_base + to) mod 256. Any distance
-    // will do for no match.
+    // window position of `to` is (window_base + to) mod 256, and only these
+    // low 8 bits of the sum are used. Any distance will do for no match.
     const uint64_t near = ((fields >> 4) - (window_base + reinterpret_cast<uintptr_t>(to))) & 0xFF;
     const uint64_t length = ((fields & 0xF) + MinMatch) & match;
     const uint8_t* from = to - 256 + near;
