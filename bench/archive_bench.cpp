@@ -97,6 +97,34 @@ double inflate_rate(const std::vector<uint8_t>& raw, int rounds) {
     return rate;
 }
 
+// The tokens of an LZSS stream: literals (flag 1 and a byte) and copies (flag
+// 0, a window position and a length), which is what the decoder's speed
+// depends on.
+void print_tokens(const std::vector<uint8_t>& coded) {
+    size_t bit = 0, literals = 0, copies = 0, copied = 0;
+    auto take = [&](int n) {
+        uint32_t v = 0;
+        for (int i = 0; i < n; ++i, ++bit) v = (v << 1) | ((coded[bit / 8] >> (7 - bit % 8)) & 1u);
+        return v;
+    };
+    const size_t bits = coded.size() * 8;
+    while (bit + 9 <= bits) {
+        if (take(1)) {
+            take(8);
+            ++literals;
+        } else if (bit + 12 <= bits) {
+            copied += (take(12) & 0xF) + 2;
+            ++copies;
+        } else {
+            break;
+        }
+    }
+    const size_t tokens = literals + copies;
+    std::printf("  %zu tokens, %.0f %% literals, copies of %.1f bytes on average\n", tokens,
+                100.0 * static_cast<double>(literals) / static_cast<double>(std::max<size_t>(tokens, 1)),
+                static_cast<double>(copied) / static_cast<double>(std::max<size_t>(copies, 1)));
+}
+
 Rates lzss_rates(const std::vector<uint8_t>& raw, int rounds) {
     std::vector<uint8_t> coded = kaleid::lzss_encode(raw.data(), raw.size());
     Rates r;
@@ -109,6 +137,7 @@ Rates lzss_rates(const std::vector<uint8_t>& raw, int rounds) {
     std::printf("  %zu bytes, LZSS %zu (%.0f %%), zlib %zu\n", raw.size(), coded.size(),
                 100.0 * static_cast<double>(coded.size()) / static_cast<double>(raw.size()),
                 kaleid::bare_deflate(raw.data(), raw.size()).size());
+    print_tokens(coded);
     return r;
 }
 

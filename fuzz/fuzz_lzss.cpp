@@ -1,5 +1,6 @@
-// lzss_decode on any bytes: stays inside its input and its output bound, and
-// whatever the engine's encoder makes of the output decodes back to it.
+// lzss_decode on any bytes: stays inside its input and its output bound, gives
+// the same bytes as the plain decoding loop, and whatever the engine's encoder
+// makes of the output decodes back to it.
 #include <cstdlib>
 
 #include "archive/lzss.h"
@@ -9,6 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t bound = (size_t{data[0]} << 8 | data[1]) * 4;
     std::vector<uint8_t> out = kaleid::lzss_decode(data + 2, size - 2, bound);
     if (out.size() > bound) std::abort();
+    if (kaleid::lzss_decode_plain(data + 2, size - 2, bound) != out) std::abort();
     std::vector<uint8_t> again = kaleid::lzss_encode(out.data(), out.size());
     if (kaleid::lzss_decode(again.data(), again.size(), SIZE_MAX) != out) std::abort();
     return 0;

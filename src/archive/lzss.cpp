@@ -2,9 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "archive/bits.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
+#define KALEID_LZSS_GATHER 1
+#else
+#define KALEID_LZSS_GATHER 0
+#endif
 
 namespace kaleid {
 namespace {
@@ -24,66 +32,150 @@ std::array<uint8_t, 256> initial_window() {
 // A copy writes a fixed 16 bytes (and one more for the longest) where it is
 // far enough back not to read what it writes.
 constexpr size_t Slack = 16;
-// Three steps (a match or up to two literals each) take at most 54 bits,
-// which a top-up of the bits from the middle of the input always leaves.
-constexpr int TokensPerFill = 3;
-// Output room the fast loop needs past the write position for one round.
-constexpr size_t RoundRoom = TokensPerFill * MaxMatch + Slack;
+// A round is a run of up to five literals and the match that ends it, at
+// most 4 × 9 + 13 bits, which a top-up of the bits from the middle of the
+// input always leaves; the top-up takes at most 7 bytes.
+constexpr uint64_t RunLiterals = 5;
+constexpr size_t RoundInput = 7;
+// Output a round may advance by, and the room past the write position it
+// writes to.
+constexpr size_t RoundOutput = (RunLiterals - 1) + MaxMatch;
+constexpr size_t RoundRoom = RunLiterals + MaxMatch;
 
-// The hot loop of lzss_decode, from the point where 256 bytes are out (so
-// every copy reads the output itself) for as long as a round's input bits
-// and output room are there. The flag bit of text is hard to predict, so a
-// literal writes the next token's literal byte too and takes it when that
-// token is one: half the guesses in a run of literals. The state is kept in
-// locals, since the byte stores could alias it otherwise.
-// Returns the new write position; `in` is left after the last whole round.
-size_t decode_rounds(BitBuffer& in, uint8_t* base, size_t at, size_t end) {
-    BitBuffer b = in;
-    const size_t last_fill = b.size - 8;
-    while (b.next <= last_fill && at <= end) {
-        fill_bits(b);
-        uint64_t bits = b.bits;
-        int count = b.count;
-        for (int t = 0; t < TokensPerFill; ++t) {
-            uint8_t* o = base + at;
-            if (bits >> 63) {
-                const int pair = static_cast<int>(bits >> 54) & 1;
-                o[0] = static_cast<uint8_t>(bits >> 55);
-                o[1] = static_cast<uint8_t>(bits >> 46);
-                bits <<= 9 + 9 * pair;
-                count -= 9 + 9 * pair;
-                at += 1 + static_cast<size_t>(pair);
-                continue;
-            }
-            const uint32_t fields = static_cast<uint32_t>(bits >> 51) & 0xFFF;
-            const size_t back = ((WindowStart + at - (fields >> 4) - 1) & 0xFF) + 1;
-            const size_t length = (fields & 0xF) + MinMatch;
-            bits <<= 13;
-            count -= 13;
-            if (back >= Slack) [[likely]] {
-                std::memcpy(o, o - back, Slack);
-                o[Slack] = (o - back)[Slack];
-            } else {
-                // It reads bytes it writes itself, one by one.
-                for (size_t i = 0; i < length; ++i) o[i] = (o - back)[i];
-            }
-            at += length;
-        }
-        b.bits = bits;
-        b.count = count;
+// One round of decode_rounds. The flag bits of text are as good as random,
+// so a round does not branch on them: it stores the five bytes that follow
+// the next five flags as if they were literals, finds the first match flag
+// among them, and copies 17 bytes for that match, from a harmless distance
+// with nothing kept when all five were literals. `Gather` takes the five
+// bytes in one instruction, where the processor has it.
+template <bool Gather>
+[[gnu::always_inline]] inline void decode_round(uint64_t& bits, uint64_t& count, uint8_t*& o,
+                                                uint64_t window_base) {
+    // The flags of five literals in a row, and a stop after the fifth.
+    constexpr uint64_t Flags = 0x8040201008000000;
+    constexpr uint64_t Stop = uint64_t{1} << (63 - 9 * RunLiterals);
+#if KALEID_LZSS_GATHER
+    if constexpr (Gather) {
+        // The eight bits after each of the five flags.
+        constexpr uint64_t Bytes = 0x7FBFDFEFF7F80000;
+        uint64_t gathered;
+        // Written out, since the intrinsic cannot be inlined into a function
+        // not compiled for the instruction.
+        asm("pextq %2, %1, %0" : "=r"(gathered) : "r"(bits), "r"(Bytes));
+        const uint64_t literals = __builtin_bswap64(gathered << 24);
+        std::memcpy(o, &literals, 8);
+    } else
+#endif
+    {
+        for (uint64_t i = 0; i < RunLiterals; ++i) o[i] = static_cast<uint8_t>(bits >> (55 - 9 * i));
     }
-    in = b;
-    return at;
+    // Nine bits per literal before the first match flag.
+    const uint64_t skipped = static_cast<uint64_t>(std::countl_zero((~bits & Flags) | Stop));
+    const uint64_t run = skipped >> 3;  // 9 × run / 8 rounds down to run below 8
+    // All ones when a match ends the run.
+    const uint64_t match = 0 - static_cast<uint64_t>(skipped < 9 * RunLiterals);
+    const uint64_t fields = (bits << skipped) >> 51;
+    uint8_t* to = o + run;
+    // 256 less the distance back (1 … 256) to the window position: the
+    // window position of `to` is (window_base + to) mod 256, and only these
+    // low 8 bits of the sum are used. Any distance will do for no match.
+    const uint64_t near = ((fields >> 4) - (window_base + reinterpret_cast<uintptr_t>(to))) & 0xFF;
+    const uint64_t length = ((fields & 0xF) + MinMatch) & match;
+    const uint8_t* from = to - 256 + near;
+    uint8_t copy[Slack];
+    std::memcpy(copy, from, Slack);
+    const uint8_t last = from[Slack];
+    std::memcpy(to, copy, Slack);
+    to[Slack] = last;
+    if (near + length > 256) [[unlikely]] {
+        // It reads bytes it writes itself, one by one.
+        for (uint64_t i = 0; i < length; ++i) to[i] = from[i];
+    }
+    // In two steps, so that the bits move on as soon as the run is known.
+    bits = (bits << skipped) << (13 & match);
+    count -= skipped + (13 & match);
+    o = to + length;
 }
 
-}  // namespace
+// The hot loop of lzss_decode, from the point where 256 bytes are out (so
+// every copy reads the output itself) for as long as the input has 8 bytes
+// for a top-up and the output room for a round; `end` is the last write
+// position a round may start at. The state is kept in locals, since the
+// byte stores could alias it otherwise.
+// Returns the new write position; `in` is left after the last whole round.
+template <bool Gather>
+[[gnu::always_inline]] inline size_t decode_rounds_with(BitBuffer& in, uint8_t* base, size_t at,
+                                                        size_t end) {
+    const uint8_t* next = in.data + in.next;
+    const uint8_t* const last_fill = in.data + in.size - 8;
+    uint64_t bits = in.bits;
+    uint64_t count = static_cast<uint64_t>(in.count);
+    uint8_t* o = base + at;
+    uint8_t* const stop = base + end;
+    const uint64_t window_base = WindowStart - reinterpret_cast<uintptr_t>(base);
+    while (next <= last_fill && o <= stop) {
+        // Rounds that cannot run out of input or room, without checking.
+        size_t rounds = std::min(static_cast<size_t>(last_fill - next) / RoundInput,
+                                 static_cast<size_t>(stop - o) / RoundOutput) + 1;
+        do {
+            // fill_bits, on the locals.
+            uint64_t word;
+            std::memcpy(&word, next, 8);
+            if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+            bits |= word >> count;
+            next += 7 - (count >> 3);
+            count |= 56;
+            decode_round<Gather>(bits, count, o, window_base);
+        } while (--rounds != 0);
+    }
+    in.next = static_cast<size_t>(next - in.data);
+    in.bits = bits;
+    in.count = static_cast<int>(count);
+    return static_cast<size_t>(o - base);
+}
+
+size_t decode_rounds_plain(BitBuffer& in, uint8_t* base, size_t at, size_t end) {
+    return decode_rounds_with<false>(in, base, at, end);
+}
+
+#if KALEID_LZSS_GATHER
+// The same loop compiled for processors with the bit gathering and counting
+// instructions (and shifts that leave the flags alone).
+[[gnu::target("bmi,bmi2,lzcnt")]] size_t decode_rounds_gather(BitBuffer& in, uint8_t* base,
+                                                              size_t at, size_t end) {
+    return decode_rounds_with<true>(in, base, at, end);
+}
+
+// AMD processors before family 19h gather bits in microcode, slower than
+// the plain loop.
+bool gathers_fast() {
+    unsigned a, b, c, d;
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d) || !(b & bit_BMI2)) return false;
+    if (!__get_cpuid(0x80000001, &a, &b, &c, &d) || !(c & bit_LZCNT)) return false;
+    __get_cpuid(0, &a, &b, &c, &d);
+    const bool amd = b == 0x68747541 || b == 0x6F677948;  // "Auth", "Hygo"
+    __get_cpuid(1, &a, &b, &c, &d);
+    unsigned family = (a >> 8) & 0xF;
+    if (family == 0xF) family += (a >> 20) & 0xFF;
+    return !amd || family >= 0x19;
+}
+#endif
+
+using Rounds = size_t (*)(BitBuffer&, uint8_t*, size_t, size_t);
+
+Rounds fastest_rounds() {
+#if KALEID_LZSS_GATHER
+    if (gathers_fast()) return decode_rounds_gather;
+#endif
+    return decode_rounds_plain;
+}
 
 // The window is always the last 256 bytes produced, the one at the write
 // position the oldest, so a copy from window position p reads the output
 // (r − p) mod 256 bytes back (256 for 0), with r the write position. Before
 // 256 bytes have been produced, the bytes "before the output" are those the
 // window starts with. So the decoder copies within its output, as LZ77 does.
-std::vector<uint8_t> lzss_decode(const uint8_t* data, size_t size, size_t max_output) {
+std::vector<uint8_t> decode(const uint8_t* data, size_t size, size_t max_output, Rounds rounds) {
     const std::array<uint8_t, 256> window = initial_window();
     // Grown as needed: the stored size comes from the archive and may be a
     // lie. Room for the four tokens one top-up of the bits can hold, and
@@ -134,7 +226,7 @@ std::vector<uint8_t> lzss_decode(const uint8_t* data, size_t size, size_t max_ou
             // the bound so that no copy there needs cutting.
             const size_t end = std::min(out.size(), max_output) - RoundRoom;
             if (at <= end && in.next + 8 <= in.size) {
-                at = decode_rounds(in, base, at, end);
+                at = rounds(in, base, at, end);
                 continue;
             }
         }
@@ -149,6 +241,17 @@ std::vector<uint8_t> lzss_decode(const uint8_t* data, size_t size, size_t max_ou
     }
     out.resize(at);
     return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> lzss_decode(const uint8_t* data, size_t size, size_t max_output) {
+    static const Rounds rounds = fastest_rounds();
+    return decode(data, size, max_output, rounds);
+}
+
+std::vector<uint8_t> lzss_decode_plain(const uint8_t* data, size_t size, size_t max_output) {
+    return decode(data, size, max_output, decode_rounds_plain);
 }
 
 std::vector<uint8_t> lzss_encode(const uint8_t* data, size_t size) {

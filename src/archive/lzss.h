@@ -14,6 +14,11 @@ namespace kaleid {
 // token cut off by the end produces nothing.
 std::vector<uint8_t> lzss_decode(const uint8_t* data, size_t size, size_t max_output);
 
+// The same decoding without the loop compiled for the processor's bit
+// instructions, which lzss_decode takes where it can; for tests that check
+// both give the same bytes.
+std::vector<uint8_t> lzss_decode_plain(const uint8_t* data, size_t size, size_t max_output);
+
 // The stream lzss_decode turns back into exactly these bytes.
 std::vector<uint8_t> lzss_encode(const uint8_t* data, size_t size);
 

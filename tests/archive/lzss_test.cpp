@@ -123,6 +123,92 @@ std::string reference_decode(const std::vector<uint8_t>& in) {
     return out;
 }
 
+// Token streams that start with 17 literals, so that every window position
+// is defined, then mix literal runs and copies. `literal_share` of 0 … 100
+// sets how often a token is a literal; copies reach back every distance,
+// the short ones (which read what they write) and 256 more often.
+std::string token_stream(uint32_t seed, int literal_share, size_t tokens) {
+    std::mt19937 random(seed);
+    Bits bits;
+    size_t out = 0;
+    auto literal = [&] {
+        lz_literal(bits, static_cast<uint8_t>(random()));
+        ++out;
+    };
+    for (int i = 0; i < 17; ++i) literal();
+    for (size_t t = 0; t < tokens; ++t) {
+        if (static_cast<int>(random() % 100) < literal_share) {
+            literal();
+            continue;
+        }
+        const int pick = static_cast<int>(random() % 4);
+        const int distance = pick == 0   ? 1 + static_cast<int>(random() % 17)
+                             : pick == 1 ? 256
+                                         : 1 + static_cast<int>(random() % 256);
+        const int length = 2 + static_cast<int>(random() % 16);
+        const int r = static_cast<int>((239 + out) % 256);
+        lz_copy(bits, static_cast<uint8_t>((r - distance + 256) % 256), length);
+        out += static_cast<size_t>(length);
+    }
+    return bits.bytes;
+}
+
+std::vector<uint8_t> as_bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+// Both decoding loops give the reference decoder's bytes, also when the
+// output bound or the end of the input falls anywhere in a token.
+TEST(Lzss, DecodingLoopsAgreeWithTheReference) {
+    auto check = [](const std::string& stream, size_t size, size_t bound, const std::string& what) {
+        const auto* data = reinterpret_cast<const uint8_t*>(stream.data());
+        std::vector<uint8_t> expected = as_bytes(reference_decode(as_bytes(stream.substr(0, size))));
+        if (expected.size() > bound) expected.resize(bound);
+        EXPECT_EQ(lzss_decode(data, size, bound), expected) << what;
+        EXPECT_EQ(lzss_decode_plain(data, size, bound), expected) << what;
+    };
+    uint32_t seed = 1;
+    for (int share : {0, 30, 66, 90, 100}) {
+        for (size_t tokens : {size_t{300}, size_t{5000}}) {
+            const std::string stream = token_stream(seed++, share, tokens);
+            const std::string what = "share " + std::to_string(share) + ", " + std::to_string(tokens) + " tokens";
+            const size_t whole = reference_decode(as_bytes(stream)).size();
+            check(stream, stream.size(), SIZE_MAX, what);
+            for (size_t cut = 1; cut <= 40; ++cut) {
+                check(stream, stream.size(), whole - cut, what + ", bound " + std::to_string(whole - cut));
+                check(stream, stream.size() - cut, SIZE_MAX, what + ", input less " + std::to_string(cut));
+            }
+            std::mt19937 random(seed);
+            for (int i = 0; i < 20; ++i) {
+                check(stream, stream.size(), random() % whole, what + ", random bound");
+                check(stream, random() % stream.size(), SIZE_MAX, what + ", random input size");
+            }
+        }
+    }
+}
+
+// Every literal run length up to 12 before each short distance, 255 and 256
+// and each length, so that runs start and end at every place in the loop's
+// rounds.
+TEST(Lzss, LiteralRunsAndCopiesOfEveryShape) {
+    Bits bits;
+    size_t out = 0;
+    for (int i = 0; i < 300; ++i, ++out) lz_literal(bits, static_cast<uint8_t>('a' + i % 26));
+    int run = 0;
+    for (int distance = 1; distance <= 256; distance = distance == 17 ? 255 : distance + 1) {
+        for (int length = 2; length <= 17; ++length) {
+            for (int i = 0; i < run; ++i, ++out) lz_literal(bits, static_cast<uint8_t>('0' + (out % 10)));
+            run = (run + 1) % 13;
+            const int r = static_cast<int>((239 + out) % 256);
+            lz_copy(bits, static_cast<uint8_t>((r - distance + 256) % 256), length);
+            out += static_cast<size_t>(length);
+        }
+    }
+    const std::vector<uint8_t> expected = as_bytes(reference_decode(as_bytes(bits.bytes)));
+    ASSERT_EQ(expected.size(), out);
+    const auto* data = reinterpret_cast<const uint8_t*>(bits.bytes.data());
+    EXPECT_EQ(lzss_decode(data, bits.bytes.size(), SIZE_MAX), expected);
+    EXPECT_EQ(lzss_decode_plain(data, bits.bytes.size(), SIZE_MAX), expected);
+}
+
 TEST(Lzss, EncoderRoundTripsAndCompresses) {
     for (int kind = 0; kind < 3; ++kind) {
         for (size_t size : {0u, 1u, 5u, 16u, 17u, 18u, 40u, 4096u}) {
