@@ -106,8 +106,10 @@ KALEID_AVX2 __m256i blend_vector(__m256i s, __m256i d, __m256i m_even, __m256i m
     return _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
 }
 
+// One group: the destination bytes are read from `in` and written to `out`.
 template <AlphaRule Rule>
-KALEID_AVX2 void blend_group_avx2(const uint8_t* s, const uint8_t* m, uint8_t* d, __m256i g_scale) {
+KALEID_AVX2 void blend_group_avx2(const uint8_t* s, const uint8_t* m, const uint8_t* in, uint8_t* out,
+                                  __m256i g_scale) {
 #pragma GCC unroll 3
     for (int v = 0; v < 3; ++v) {
         const __m256i mask = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(m + mask_at[v][1]),
@@ -117,33 +119,47 @@ KALEID_AVX2 void blend_group_avx2(const uint8_t* s, const uint8_t* m, uint8_t* d
         const __m256i m_odd = _mm256_shuffle_epi8(
             mask, _mm256_load_si256(reinterpret_cast<const __m256i*>(avx2_patterns.odd[v])));
         const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32 * v));
-        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 32 * v));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 32 * v),
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32 * v));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * v),
                             blend_vector<Rule>(sv, dv, m_even, m_odd, g_scale));
     }
 }
 
-// Full groups in place; the last pixels of a row through a group-sized copy.
+KALEID_AVX2 void copy_group(const uint8_t* from, uint8_t* to) {
+    for (int v = 0; v < 3; ++v)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32 * v),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32 * v)));
+}
+
+// Full groups in place. A row of at least one group ends with a group that
+// overlaps the one before it: its destination bytes are read before that
+// group writes them, so the bytes they share are blended from the same
+// values twice. A shorter row goes through a group-sized copy.
 template <AlphaRule Rule>
 __attribute__((target("avx2"))) void blend_rows_avx2(const AlphaRows& rows, uint8_t global) {
     constexpr int32_t Group = 32;
     const __m256i g = _mm256_set1_epi16(static_cast<int16_t>(257 * global + 1));
+    const int32_t w = rows.width, full = w / Group * Group;
+    alignas(32) uint8_t ts[3 * Group] = {}, tm[3 * Group] = {}, td[3 * Group] = {};
     for (int32_t i = 0; i < rows.height; ++i) {
         const int32_t r = rows.dst_step < 0 ? rows.height - 1 - i : i;  // up through memory
         const uint8_t* s = rows.colour + r * rows.src_step;
         const uint8_t* m = rows.mask + r * rows.src_step;
         uint8_t* d = rows.dst + r * rows.dst_step;
-        int32_t x = 0;
-        for (; x + Group <= rows.width; x += Group)
-            blend_group_avx2<Rule>(s + 3 * x, m + 3 * x, d + 3 * x, g);
-        if (x == rows.width) continue;
-        const size_t bytes = static_cast<size_t>(rows.width - x) * 3;
-        uint8_t ts[3 * Group] = {}, tm[3 * Group] = {}, td[3 * Group] = {};
-        std::memcpy(ts, s + 3 * x, bytes);
-        std::memcpy(tm, m + 3 * x, bytes);
-        std::memcpy(td, d + 3 * x, bytes);
-        blend_group_avx2<Rule>(ts, tm, td, g);
-        std::memcpy(d + 3 * x, td, bytes);
+        if (w < Group) {
+            const size_t bytes = static_cast<size_t>(w) * 3;
+            std::memcpy(ts, s, bytes);
+            std::memcpy(tm, m, bytes);
+            std::memcpy(td, d, bytes);
+            blend_group_avx2<Rule>(ts, tm, td, td, g);
+            std::memcpy(d, td, bytes);
+            continue;
+        }
+        const int32_t last = 3 * (w - Group);
+        if (full != w) copy_group(d + last, td);
+        for (int32_t x = 0; x < full; x += Group)
+            blend_group_avx2<Rule>(s + 3 * x, m + 3 * x, d + 3 * x, d + 3 * x, g);
+        if (full != w) blend_group_avx2<Rule>(s + last, m + last, td, d + last, g);
     }
 }
 
