@@ -69,15 +69,14 @@ KALEID_AVX2 __m256i product(__m256i a, __m256i b) {
     return divide_255(_mm256_mullo_epi16(a, b));
 }
 
-// T(x, g) for a constant g ≤ 254 is one multiply-high: (x × (257g + 1)) >> 16
-// is floor(x × g / 255) for every byte x. (At g = 255 the global rules are
-// the rules without one.)
+// T(x, g) for a constant g ≤ 254 is one multiply-high by blend_scale_factor(g).
+// (At g = 255 the global rules are the rules without one.)
 KALEID_AVX2 __m256i scaled(__m256i x, __m256i g_scale) {
     return _mm256_mulhi_epu16(x, g_scale);
 }
 
 // One vector of 32 bytes by the rule; m_even, m_odd are its weights, g_scale
-// is 257g + 1 in every lane.
+// is blend_scale_factor(g) in every lane.
 template <AlphaRule Rule>
 KALEID_AVX2 __m256i blend_vector(__m256i s, __m256i d, __m256i m_even, __m256i m_odd,
                                  __m256i g_scale) {
@@ -138,7 +137,7 @@ KALEID_AVX2 void copy_group(const uint8_t* from, uint8_t* to) {
 template <AlphaRule Rule>
 __attribute__((target("avx2"))) void blend_rows_avx2(const AlphaRows& rows, uint8_t global) {
     constexpr int32_t Group = 32;
-    const __m256i g = _mm256_set1_epi16(static_cast<int16_t>(257 * global + 1));
+    const __m256i g = _mm256_set1_epi16(static_cast<int16_t>(blend_scale_factor(global)));
     const int32_t w = rows.width, full = w / Group * Group;
     alignas(32) uint8_t ts[3 * Group] = {}, tm[3 * Group] = {}, td[3 * Group] = {};
     for (int32_t i = 0; i < rows.height; ++i) {
