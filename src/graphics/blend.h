@@ -18,4 +18,11 @@ inline uint32_t blend_divide(uint32_t x) {
     return (x + 1 + (x >> 8)) >> 8;
 }
 
+// For a fixed g ≤ 254, T[x][g] is one 16-bit multiply-high, fit for vector
+// lanes: (x × blend_scale_factor(g)) >> 16 == floor(x × g / 255) for every
+// byte x. (T[x][255] is x.)
+inline uint32_t blend_scale_factor(uint32_t g) {
+    return 257 * g + 1;
+}
+
 }  // namespace kaleid

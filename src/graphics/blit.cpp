@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "engine/engine_state.h"
+#include "graphics/alpha_blend.h"
 #include "graphics/blend.h"
 
 namespace kaleid {
@@ -48,11 +50,6 @@ void for_each_row(const BlitArea& a, RowOp op) {
            a.dst - static_cast<ptrdiff_t>(r) * a.dst_stride);
 }
 
-inline uint8_t add_capped(uint8_t a, uint8_t b) {
-    const uint16_t sum = static_cast<uint16_t>(a + b);
-    return static_cast<uint8_t>(sum > 255 ? 255 : sum);
-}
-
 // Calls span(k, count) over 0 … n in spans of a fixed size, then the rest. A
 // loop of a known trip count vectorises even at -O2, where GCC only takes
 // loops that need no remainder handling. The pixel loops take their pointers
@@ -66,96 +63,25 @@ inline void for_each_span(int32_t n, Span span) {
     if (k < n) span(k, n - k);
 }
 
-// Byte k of an alpha row belongs to pixel k / 3, whose weight is the first
-// byte of its mask pixel. spread_weights writes that weight under every byte
-// of a row once, so that the blend is one loop over bytes without branches,
-// which the compiler vectorises in 16-bit lanes. Sixteen pixels are 48 bytes:
-// three byte shuffles of 16 mask bytes each (one instruction where the
-// processor has SSSE3); the pixels left over go one by one.
-inline void spread_weights(const uint8_t* __restrict m, uint8_t* __restrict weights,
-                           int32_t pixels) {
-    int32_t j = 0;
-#if defined(__GNUC__) && !defined(__clang__)
-    using Bytes = uint8_t __attribute__((vector_size(16)));
-    // Weight byte i of part c (bytes 16c … 16c + 15 of the group) is mask
-    // byte 3 ⌊(16c + i) / 3⌋, loaded from 15c on.
-    static constexpr Bytes pick[3] = {
-        {0, 0, 0, 3, 3, 3, 6, 6, 6, 9, 9, 9, 12, 12, 12, 15},
-        {0, 0, 3, 3, 3, 6, 6, 6, 9, 9, 9, 12, 12, 12, 15, 15},
-        {0, 3, 3, 3, 6, 6, 6, 9, 9, 9, 12, 12, 12, 15, 15, 15}};
-    for (; j + 16 <= pixels; j += 16) {
-        for (int c = 0; c < 3; ++c) {
-            Bytes mask;
-            std::memcpy(&mask, m + 3 * j + 15 * c, 16);
-            const Bytes spread = __builtin_shuffle(mask, pick[c]);
-            std::memcpy(weights + 3 * j + 16 * c, &spread, 16);
-        }
-    }
-#endif
-    for (; j < pixels; ++j) weights[3 * j] = weights[3 * j + 1] = weights[3 * j + 2] = m[3 * j];
-}
-
-// blend(source, destination, weight) gives one output byte.
-template <class Blend>
-inline void blend_alpha_span(const uint8_t* __restrict s, const uint8_t* __restrict w,
-                             uint8_t* __restrict d, int32_t count, Blend blend) {
-    for (int32_t k = 0; k < count; ++k) d[k] = blend(s[k], d[k], w[k]);
-}
-
-template <class Blend>
-void blit_alpha_rows_baseline(const BlitArea& a, Blend blend) {
-    const int32_t n = a.w * 3, mo = a.mask_offset;
-    std::vector<uint8_t> row_weights(static_cast<size_t>(n));
-    uint8_t* weights = row_weights.data();
-    for_each_row(a, [&](const uint8_t* s, uint8_t* d) {
-        spread_weights(s + mo, weights, a.w);
-        for_each_span(n, [&](int32_t k, int32_t count) {
-            blend_alpha_span(s + k, weights + k, d + k, count, blend);
-        });
-    });
-}
-
-// Where the processor has AVX2, the same loops compiled for it (flatten
-// takes every loop into this function) do twice the bytes a step; the bytes
-// are the same either way.
-#if defined(__x86_64__) && defined(__GNUC__)
-template <class Blend>
-__attribute__((target("avx2"), flatten)) void blit_alpha_rows_avx2(const BlitArea& a,
-                                                                     Blend blend) {
-    blit_alpha_rows_baseline(a, blend);
-}
-#endif
-
-template <class Blend>
-void blit_alpha_rows(const BlitArea& a, Blend blend) {
-#if defined(__x86_64__) && defined(__GNUC__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) return blit_alpha_rows_avx2(a, blend);
-#endif
-    blit_alpha_rows_baseline(a, blend);
-}
-
 // The weight is the mask; under a global alpha (not premultiplied) it is the
-// opacity the mask gives at that alpha.
+// opacity the mask gives at that alpha. The arithmetic products go through
+// the fastest kernel the processor runs, the table ones through the plain loop.
 template <class Product>
 void blit_alpha(const BlitArea& a, int32_t alpha, bool premultiplied, const Product& T) {
-    const uint8_t global = static_cast<uint8_t>(alpha);
-    if (alpha < 0 && !premultiplied) {
-        blit_alpha_rows(a, [T](uint8_t s, uint8_t d, uint8_t m) {
-            return static_cast<uint8_t>(T(s, static_cast<uint8_t>(255 - m)) + T(d, m));
-        });
-    } else if (alpha < 0) {
-        blit_alpha_rows(a, [T](uint8_t s, uint8_t d, uint8_t m) { return add_capped(s, T(d, m)); });
-    } else if (!premultiplied) {
-        blit_alpha_rows(a, [T, global](uint8_t s, uint8_t d, uint8_t m) {
-            const uint8_t w = T(static_cast<uint8_t>(255 - m), global);
-            return static_cast<uint8_t>(T(s, w) + T(d, static_cast<uint8_t>(255 - w)));
-        });
-    } else {
-        blit_alpha_rows(a, [T, global](uint8_t s, uint8_t d, uint8_t m) {
-            return add_capped(T(d, m), T(s, global));
-        });
-    }
+    AlphaRows rows;
+    rows.colour = a.src;
+    rows.mask = a.src + a.mask_offset;
+    rows.dst = a.dst;
+    rows.src_step = -static_cast<ptrdiff_t>(a.src_stride);
+    rows.dst_step = -static_cast<ptrdiff_t>(a.dst_stride);
+    rows.width = a.w;
+    rows.height = a.h;
+    const AlphaRule rule = alpha_rule(alpha, premultiplied);
+    const uint8_t global = static_cast<uint8_t>(alpha < 0 ? 0 : alpha);
+    if constexpr (std::is_same_v<Product, ArithmeticProduct>)
+        blend_alpha_rows(rows, rule, global, fastest_alpha_kernel());
+    else
+        blend_alpha_rows_plain(rows, rule, global, T);
 }
 
 // Mode copy under a global alpha.

@@ -25,5 +25,12 @@ TEST(BlendTable, DivisionFreeFormAgreesForEveryProduct) {
         for (uint32_t j = 0; j < 256; ++j) ASSERT_EQ(blend_divide(i * j), table.t[i][j]);
 }
 
+TEST(BlendTable, ScaleFactorGivesTheProductForEveryByte) {
+    const BlendTable& table = blend_table();
+    for (uint32_t g = 0; g < 255; ++g)
+        for (uint32_t x = 0; x < 256; ++x)
+            ASSERT_EQ((x * blend_scale_factor(g)) >> 16, table.t[x][g]) << x << " " << g;
+}
+
 }  // namespace
 }  // namespace kaleid

@@ -1,0 +1,208 @@
+#include "graphics/alpha_blend.h"
+
+#include <cstring>
+
+#include "graphics/blend.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define KALEID_HAS_AVX2_KERNEL 1
+#endif
+
+
+
+namespace kaleid {
+
+namespace {
+
+struct DividedProduct {
+    uint8_t operator()(uint8_t i, uint8_t j) const { return static_cast<uint8_t>(blend_divide(uint32_t{i} * j)); }
+};
+
+#ifdef KALEID_HAS_AVX2_KERNEL
+
+#define KALEID_AVX2 __attribute__((target("avx2"), always_inline)) inline
+
+// Thirty-two pixels (96 bytes) a step, as three vectors of 32 bytes, each
+// two 16-byte parts. A byte's weight is the first mask byte of its pixel:
+// byte i of part c of a 16-pixel group (c = 0, 1, 2) weighs by mask byte
+// 3 ⌊(16c + i) / 3⌋ of the group, which lies among the 16 mask bytes from 15c
+// on, so one byte shuffle spreads the weights of a part from those 16 bytes.
+// The products are taken in 16-bit lanes: the even bytes of a vector in the
+// low halves of its lanes, the odd ones shifted down, and the shuffle writes
+// each weight straight into the half of its byte, with a zero above it.
+struct Avx2Patterns {
+    alignas(32) int8_t even[3][32];
+    alignas(32) int8_t odd[3][32];
+};
+
+// The three vectors of a group hold parts (0, 1), (2, 0) and (1, 2), their
+// mask bytes loaded from these offsets of the group's mask.
+constexpr int32_t part_of[3][2] = {{0, 1}, {2, 0}, {1, 2}};
+constexpr int32_t mask_at[3][2] = {{0, 15}, {30, 48}, {63, 78}};
+
+constexpr Avx2Patterns make_avx2_patterns() {
+    Avx2Patterns p{};
+    for (int v = 0; v < 3; ++v)
+        for (int half = 0; half < 2; ++half) {
+            const int c = part_of[v][half];
+            for (int j = 0; j < 8; ++j)
+                for (int parity = 0; parity < 2; ++parity) {
+                    const int byte = 16 * c + 2 * j + parity;
+                    const int weight = 3 * (byte / 3) - 15 * c;
+                    int8_t* lanes = parity == 0 ? p.even[v] : p.odd[v];
+                    lanes[16 * half + 2 * j] = static_cast<int8_t>(weight);
+                    lanes[16 * half + 2 * j + 1] = -128;  // a zero above the weight
+                }
+        }
+    return p;
+}
+
+constexpr Avx2Patterns avx2_patterns = make_avx2_patterns();
+
+// floor(x / 255) in every 16-bit lane, for x ≤ 65025: ((x + 1) × 257) >> 16.
+KALEID_AVX2 __m256i divide_255(__m256i x) {
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_set1_epi16(257));
+}
+
+KALEID_AVX2 __m256i product(__m256i a, __m256i b) {
+    return divide_255(_mm256_mullo_epi16(a, b));
+}
+
+// T(x, g) for a constant g ≤ 254 is one multiply-high by blend_scale_factor(g).
+// (At g = 255 the global rules are the rules without one.)
+KALEID_AVX2 __m256i scaled(__m256i x, __m256i g_scale) {
+    return _mm256_mulhi_epu16(x, g_scale);
+}
+
+// One vector of 32 bytes by the rule; m_even, m_odd are its weights, g_scale
+// is blend_scale_factor(g) in every lane.
+template <AlphaRule Rule>
+KALEID_AVX2 __m256i blend_vector(__m256i s, __m256i d, __m256i m_even, __m256i m_odd,
+                                 __m256i g_scale) {
+    const __m256i low = _mm256_set1_epi16(0xFF);
+    const __m256i s_even = _mm256_and_si256(s, low), s_odd = _mm256_srli_epi16(s, 8);
+    const __m256i d_even = _mm256_and_si256(d, low), d_odd = _mm256_srli_epi16(d, 8);
+    __m256i even, odd;
+    if constexpr (Rule == AlphaRule::Mask || Rule == AlphaRule::MaskGlobal) {
+        __m256i w_even = _mm256_sub_epi16(low, m_even), w_odd = _mm256_sub_epi16(low, m_odd);
+        if constexpr (Rule == AlphaRule::MaskGlobal) {
+            w_even = scaled(w_even, g_scale);
+            w_odd = scaled(w_odd, g_scale);
+            m_even = _mm256_sub_epi16(low, w_even);
+            m_odd = _mm256_sub_epi16(low, w_odd);
+        }
+        even = _mm256_add_epi16(product(s_even, w_even), product(d_even, m_even));
+        odd = _mm256_add_epi16(product(s_odd, w_odd), product(d_odd, m_odd));
+    } else if constexpr (Rule == AlphaRule::Premultiplied) {
+        const __m256i kept = _mm256_or_si256(product(d_even, m_even),
+                                             _mm256_slli_epi16(product(d_odd, m_odd), 8));
+        return _mm256_adds_epu8(s, kept);
+    } else {
+        even = _mm256_min_epu16(_mm256_add_epi16(product(d_even, m_even), scaled(s_even, g_scale)), low);
+        odd = _mm256_min_epu16(_mm256_add_epi16(product(d_odd, m_odd), scaled(s_odd, g_scale)), low);
+    }
+    return _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
+}
+
+// One group: the destination bytes are read from `in` and written to `out`.
+template <AlphaRule Rule>
+KALEID_AVX2 void blend_group_avx2(const uint8_t* s, const uint8_t* m, const uint8_t* in, uint8_t* out,
+                                  __m256i g_scale) {
+#pragma GCC unroll 3
+    for (int v = 0; v < 3; ++v) {
+        const __m256i mask = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(m + mask_at[v][1]),
+                                                 reinterpret_cast<const __m128i*>(m + mask_at[v][0]));
+        const __m256i m_even = _mm256_shuffle_epi8(
+            mask, _mm256_load_si256(reinterpret_cast<const __m256i*>(avx2_patterns.even[v])));
+        const __m256i m_odd = _mm256_shuffle_epi8(
+            mask, _mm256_load_si256(reinterpret_cast<const __m256i*>(avx2_patterns.odd[v])));
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32 * v));
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32 * v));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * v),
+                            blend_vector<Rule>(sv, dv, m_even, m_odd, g_scale));
+    }
+}
+
+KALEID_AVX2 void copy_group(const uint8_t* from, uint8_t* to) {
+    for (int v = 0; v < 3; ++v)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32 * v),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32 * v)));
+}
+
+// Full groups in place. A row of at least one group ends with a group that
+// overlaps the one before it: its destination bytes are read before that
+// group writes them, so the bytes they share are blended from the same
+// values twice. A shorter row goes through a group-sized copy.
+template <AlphaRule Rule>
+__attribute__((target("avx2"))) void blend_rows_avx2(const AlphaRows& rows, uint8_t global) {
+    constexpr int32_t Group = 32;
+    const __m256i g = _mm256_set1_epi16(static_cast<int16_t>(blend_scale_factor(global)));
+    const int32_t w = rows.width, full = w / Group * Group;
+    alignas(32) uint8_t ts[3 * Group] = {}, tm[3 * Group] = {}, td[3 * Group] = {};
+    for (int32_t i = 0; i < rows.height; ++i) {
+        const int32_t r = rows.dst_step < 0 ? rows.height - 1 - i : i;  // up through memory
+        const uint8_t* s = rows.colour + r * rows.src_step;
+        const uint8_t* m = rows.mask + r * rows.src_step;
+        uint8_t* d = rows.dst + r * rows.dst_step;
+        if (w < Group) {
+            const size_t bytes = static_cast<size_t>(w) * 3;
+            std::memcpy(ts, s, bytes);
+            std::memcpy(tm, m, bytes);
+            std::memcpy(td, d, bytes);
+            blend_group_avx2<Rule>(ts, tm, td, td, g);
+            std::memcpy(d, td, bytes);
+            continue;
+        }
+        const int32_t last = 3 * (w - Group);
+        if (full != w) copy_group(d + last, td);
+        for (int32_t x = 0; x < full; x += Group)
+            blend_group_avx2<Rule>(s + 3 * x, m + 3 * x, d + 3 * x, d + 3 * x, g);
+        if (full != w) blend_group_avx2<Rule>(s + last, m + last, td, d + last, g);
+    }
+}
+
+#undef KALEID_AVX2
+
+#endif  // KALEID_HAS_AVX2_KERNEL
+
+}  // namespace
+
+bool alpha_kernel_available(AlphaKernel kernel) {
+    switch (kernel) {
+        case AlphaKernel::Plain:
+            return true;
+        case AlphaKernel::Avx2:
+#ifdef KALEID_HAS_AVX2_KERNEL
+            return __builtin_cpu_supports("avx2");
+#else
+            return false;
+#endif
+    }
+    return false;
+}
+
+AlphaKernel fastest_alpha_kernel() {
+    static const AlphaKernel best =
+        alpha_kernel_available(AlphaKernel::Avx2) ? AlphaKernel::Avx2 : AlphaKernel::Plain;
+    return best;
+}
+
+void blend_alpha_rows(const AlphaRows& rows, AlphaRule rule, uint8_t g, AlphaKernel kernel) {
+#ifdef KALEID_HAS_AVX2_KERNEL
+    if (kernel == AlphaKernel::Avx2) {
+        if (g == 255 && rule == AlphaRule::MaskGlobal) rule = AlphaRule::Mask;
+        if (g == 255 && rule == AlphaRule::PremultipliedGlobal) rule = AlphaRule::Premultiplied;
+        switch (rule) {
+            case AlphaRule::Mask: return blend_rows_avx2<AlphaRule::Mask>(rows, g);
+            case AlphaRule::MaskGlobal: return blend_rows_avx2<AlphaRule::MaskGlobal>(rows, g);
+            case AlphaRule::Premultiplied: return blend_rows_avx2<AlphaRule::Premultiplied>(rows, g);
+            case AlphaRule::PremultipliedGlobal:
+                return blend_rows_avx2<AlphaRule::PremultipliedGlobal>(rows, g);
+        }
+    }
+#endif
+    blend_alpha_rows_plain(rows, rule, g, DividedProduct{});
+}
+
+}  // namespace kaleid
