@@ -35,15 +35,12 @@ void fade_pairs(uint8_t* __restrict v, const uint8_t* __restrict n, const uint8_
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// For a level 1 … 254 and M = ceil(65536 a / 255), floor(a x / 255) equals
-// floor(x M / 65536) for every byte x: M overshoots 65536 a / 255 by less
-// than 1, which moves x M / 65536 up by less than 255 / 65536, while a
-// fraction of a x / 255 is at most 254 / 255. One multiply-high then gives a
+// For a level 1 … 254 one multiply-high by blend_scale_factor gives a
 // product: taken of a word's low byte it is the low byte's, taken of the
 // word with its low byte cleared it is the high byte's, in the high byte.
 // That halves the steps of the plain form, which is what a frame of the
-// size of a screen waits for. Levels 0 and 255 would need M = 65536.
-uint16_t fade_multiplier(uint32_t level) { return static_cast<uint16_t>((level * 65536 + 254) / 255); }
+// size of a screen waits for. Levels 0 and 255 would need a factor of 65536.
+uint16_t fade_multiplier(uint32_t level) { return static_cast<uint16_t>(blend_scale_factor(level)); }
 
 // Returns the number of bytes done, a multiple of 32.
 __attribute__((target("avx2"))) int32_t fade_words_avx2(uint8_t* v, const uint8_t* n,
