@@ -22,15 +22,17 @@ PixelRect intersect(const PixelRect& a, const PixelRect& b) {
 
 // The byte loops below run in 16-bit lanes, which the compiler vectorises:
 // a 16-bit x / 255 is a multiply-high and a shift, and the same T[i][j] =
-// floor(i × j / 255) as the table. Each takes a weight per byte.
-inline void scale_bytes(uint8_t* __restrict p, const uint8_t* __restrict w, int32_t n) {
-    for (int32_t k = 0; k < n; ++k) p[k] = static_cast<uint8_t>(static_cast<uint16_t>(w[k] * p[k]) / 255);
+// floor(i × j / 255) as the table. Each takes a coverage per byte, and
+// keeps T[255 − coverage][p] of the picture.
+inline void scale_bytes(uint8_t* __restrict p, const uint8_t* __restrict c, int32_t n) {
+    for (int32_t k = 0; k < n; ++k)
+        p[k] = static_cast<uint8_t>(static_cast<uint16_t>((255 - c[k]) * p[k]) / 255);
 }
 
-inline void scale_and_add_bytes(uint8_t* __restrict p, const uint8_t* __restrict w,
+inline void scale_and_add_bytes(uint8_t* __restrict p, const uint8_t* __restrict c,
                                 const uint8_t* __restrict add, int32_t n) {
     for (int32_t k = 0; k < n; ++k) {
-        const uint16_t v = static_cast<uint16_t>(static_cast<uint16_t>(w[k] * p[k]) / 255 + add[k]);
+        const uint16_t v = static_cast<uint16_t>(static_cast<uint16_t>((255 - c[k]) * p[k]) / 255 + add[k]);
         p[k] = static_cast<uint8_t>(v > 255 ? 255 : v);
     }
 }
@@ -78,9 +80,9 @@ void multiply_background(Surface& target, const PixelRect& r, uint32_t rgb) {
     const int32_t n = (r.right - r.left + 1) * 3;
     std::vector<uint8_t> weights(static_cast<size_t>(n));
     for (int32_t k = 0; k < n; k += 3) {
-        weights[k] = static_cast<uint8_t>(rgb);
-        weights[k + 1] = static_cast<uint8_t>(rgb >> 8);
-        weights[k + 2] = static_cast<uint8_t>(rgb >> 16);
+        weights[k] = static_cast<uint8_t>(~rgb);
+        weights[k + 1] = static_cast<uint8_t>(~rgb >> 8);
+        weights[k + 2] = static_cast<uint8_t>(~rgb >> 16);
     }
     for (int32_t y = r.top; y <= r.bottom; ++y) scale(surface_pixel(target, r.left, y), weights.data(), n);
 }
@@ -113,7 +115,7 @@ void lay_text_over(const EngineState& state, Surface& target, const PixelRect& a
     const int32_t pixels = r.right - r.left + 1;
     // The columns whose shadow source lies on the screen.
     const int32_t shadow_left = std::max(r.left, sdx), shadow_right = std::min(r.right, width - 1 + sdx);
-    std::vector<uint8_t> levels(static_cast<size_t>(pixels)), weights(static_cast<size_t>(pixels) * 3);
+    std::vector<uint8_t> weights(static_cast<size_t>(pixels) * 3);
     for (int32_t y = r.top; y <= r.bottom; ++y) {
         uint8_t* p = surface_pixel(target, r.left, y);
         const uint8_t* cov = w.coverage.data() + static_cast<size_t>(y) * width;
@@ -122,16 +124,14 @@ void lay_text_over(const EngineState& state, Surface& target, const PixelRect& a
             shadow && sy >= 0 && sy < target.height ? w.coverage.data() + static_cast<size_t>(sy) * width : nullptr;
         if (shadow_row && shadow_left <= shadow_right &&
             any_set(shadow_row + shadow_left - sdx, shadow_right - shadow_left + 1)) {
-            for (int32_t x = r.left; x <= r.right; ++x) {
-                const bool on = x >= shadow_left && x <= shadow_right;
-                levels[x - r.left] = static_cast<uint8_t>(255 - (on ? shadow_row[x - sdx] : 0));
-            }
-            spread_to_bytes(levels.data(), weights.data(), pixels);
+            // Columns whose source lies off the screen keep their pixel.
+            std::fill(weights.begin(), weights.end(), uint8_t{0});
+            spread_to_bytes(shadow_row + shadow_left - sdx, &weights[static_cast<size_t>(shadow_left - r.left) * 3],
+                            shadow_right - shadow_left + 1);
             scale(p, weights.data(), pixels * 3);
         }
         if (any_set(cov + r.left, pixels)) {
-            for (int32_t x = r.left; x <= r.right; ++x) levels[x - r.left] = static_cast<uint8_t>(255 - cov[x]);
-            spread_to_bytes(levels.data(), weights.data(), pixels);
+            spread_to_bytes(cov + r.left, weights.data(), pixels);
             scale_and_add(p, weights.data(), surface_pixel(w.layer, r.left, y), pixels * 3);
         }
     }
