@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "graphics/blit.h"
@@ -25,12 +26,24 @@ void fill_noise(kaleid::Surface& s, uint32_t seed) {
 }
 
 template <class F>
-double best_seconds(F f) {
-    double best = 1e9;
-    for (int pass = 0; pass < 5; ++pass) {
-        auto start = Clock::now();
-        for (int i = 0; i < Rounds; ++i) f();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count() / Rounds);
+double seconds_per_round(F f) {
+    auto start = Clock::now();
+    for (int i = 0; i < Rounds; ++i) f();
+    return std::chrono::duration<double>(Clock::now() - start).count() / Rounds;
+}
+
+// The best time of each of the two over passes that take turns, so that a
+// busy spell of the machine falls on both alike.
+struct Pair {
+    double baseline = 1e9, measured = 1e9;
+};
+
+template <class B, class F>
+Pair best_of_pair(B baseline, F f) {
+    Pair best;
+    for (int pass = 0; pass < 7; ++pass) {
+        best.baseline = std::min(best.baseline, seconds_per_round(baseline));
+        best.measured = std::min(best.measured, seconds_per_round(f));
     }
     return best;
 }
@@ -50,30 +63,30 @@ int main() {
 
     std::vector<uint8_t> from(screen.pixels.size()), to(screen.pixels.size());
     volatile uint8_t sink = 0;
-    double copy = best_seconds([&] {
+    auto copy = [&] {
         std::memcpy(to.data(), from.data(), to.size());
         sink = sink + to[to.size() / 2];
         from[0] ^= 1;
-    });
+    };
+    // Each blit beside its own memcpy.
     auto blit_with = [&](kaleid::Surface& picture, kaleid::BlendMethod method, int32_t alpha) {
         picture.alpha = alpha;
-        return best_seconds([&] {
+        return best_of_pair(copy, [&] {
             kaleid::blit_surface_sized(Width, Height, picture, screen, nullptr, 0, 0, method);
         });
     };
     double mb = static_cast<double>(screen.pixels.size()) / (1024.0 * 1024.0);
     std::printf("%d x %d blits, %.2f MB written per blit\n", Width, Height, mb);
-    std::printf("memcpy:                    %8.1f MB/s\n", mb / copy);
-    double copy_blit = blit_with(copy_picture, kaleid::BlendMethod::Arithmetic, -1);
-    std::printf("copy blit:                 %8.1f MB/s  (%.2f x memcpy time, goal 1.5)\n",
-                mb / copy_blit, copy_blit / copy);
+    auto report = [&](const char* name, const Pair& t, const char* goal) {
+        std::printf("%-26s %8.1f MB/s  (%.2f x memcpy time at %.1f MB/s%s)\n", name, mb / t.measured,
+                    t.measured / t.baseline, mb / t.baseline, goal);
+    };
+    report("copy blit:", blit_with(copy_picture, kaleid::BlendMethod::Arithmetic, -1), ", goal 1.5");
     for (int32_t alpha : {-1, 160}) {
-        double table = blit_with(alpha_picture, kaleid::BlendMethod::Table, alpha);
-        double arithmetic = blit_with(alpha_picture, kaleid::BlendMethod::Arithmetic, alpha);
-        std::printf("alpha %4d, table:         %8.1f MB/s  (%.2f x memcpy time)\n", alpha,
-                    mb / table, table / copy);
-        std::printf("alpha %4d, arithmetic:    %8.1f MB/s  (%.2f x memcpy time, goal 3)\n", alpha,
-                    mb / arithmetic, arithmetic / copy);
+        const std::string table = "alpha " + std::to_string(alpha) + ", table:";
+        const std::string arithmetic = "alpha " + std::to_string(alpha) + ", arithmetic:";
+        report(table.c_str(), blit_with(alpha_picture, kaleid::BlendMethod::Table, alpha), "");
+        report(arithmetic.c_str(), blit_with(alpha_picture, kaleid::BlendMethod::Arithmetic, alpha), ", goal 3");
     }
     return 0;
 }
