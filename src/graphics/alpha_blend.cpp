@@ -85,12 +85,16 @@ KALEID_AVX2 __m256i blend_vector(__m256i s, __m256i d, __m256i m_even, __m256i m
     const __m256i d_even = _mm256_and_si256(d, low), d_odd = _mm256_srli_epi16(d, 8);
     __m256i even, odd;
     if constexpr (Rule == AlphaRule::Mask || Rule == AlphaRule::MaskGlobal) {
-        __m256i w_even = _mm256_sub_epi16(low, m_even), w_odd = _mm256_sub_epi16(low, m_odd);
+        __m256i w_even, w_odd;
         if constexpr (Rule == AlphaRule::MaskGlobal) {
-            w_even = scaled(w_even, g_scale);
-            w_odd = scaled(w_odd, g_scale);
+            // The weights came inverted (see blend_group_avx2).
+            w_even = scaled(m_even, g_scale);
+            w_odd = scaled(m_odd, g_scale);
             m_even = _mm256_sub_epi16(low, w_even);
             m_odd = _mm256_sub_epi16(low, w_odd);
+        } else {
+            w_even = _mm256_sub_epi16(low, m_even);
+            w_odd = _mm256_sub_epi16(low, m_odd);
         }
         even = _mm256_add_epi16(product(s_even, w_even), product(d_even, m_even));
         odd = _mm256_add_epi16(product(s_odd, w_odd), product(d_odd, m_odd));
@@ -111,8 +115,11 @@ KALEID_AVX2 void blend_group_avx2(const uint8_t* s, const uint8_t* m, const uint
                                   __m256i g_scale) {
 #pragma GCC unroll 3
     for (int v = 0; v < 3; ++v) {
-        const __m256i mask = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(m + mask_at[v][1]),
-                                                 reinterpret_cast<const __m128i*>(m + mask_at[v][0]));
+        __m256i mask = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(m + mask_at[v][1]),
+                                           reinterpret_cast<const __m128i*>(m + mask_at[v][0]));
+        // Under a global alpha only 255 − mask is needed: one step for the
+        // bytes here instead of one for each half of the lanes.
+        if constexpr (Rule == AlphaRule::MaskGlobal) mask = _mm256_xor_si256(mask, _mm256_set1_epi8(-1));
         const __m256i m_even = _mm256_shuffle_epi8(
             mask, _mm256_load_si256(reinterpret_cast<const __m256i*>(avx2_patterns.even[v])));
         const __m256i m_odd = _mm256_shuffle_epi8(
