@@ -245,6 +245,7 @@ void cmd_defsub(EngineState& state) {
         report_error(state, "エラー", msg("defsubサブルーチンの一文字目に_は使えません。"));
     // Every entry of a name calls the same label, so keeping one is enough.
     state.interpreter.subroutines.insert(name, 0);
+    forget_parses(state);  // a command kept by position may now be this subroutine
 }
 
 void cmd_getparam(EngineState& state) {

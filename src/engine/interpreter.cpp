@@ -57,6 +57,8 @@ void call_pretext(EngineState& state, bool& already_called) {
 // Rewrites 【 … 】 to [[ … ]] in place; the search for the closing bracket
 // stops at the end of the buffer and moves by whole characters.
 void rewrite_fullwidth_brackets(EngineState& state) {
+    // The closing bracket may stand inside a parameter read before.
+    forget_parses(state);
     char* b = state.script.buffer.data();
     int32_t pos = state.script_pos;
     b[pos] = '[';
@@ -161,6 +163,7 @@ const CachedStatement& read_command_token(EngineState& state) {
 
 void clear_statement_cache(EngineState& state) {
     for (CachedStatement& slot : state.interpreter.statement_cache) slot.position = -1;
+    forget_parses(state);
 }
 
 void run_interpreter(EngineState& state, Phase phase) {

@@ -191,12 +191,15 @@ const std::string* string_alias(const EngineState& state, std::string_view name)
 }
 
 void define_numeric_alias(EngineState& state, std::string name, int32_t value) {
+    // A name read before as something else may now be this alias.
+    forget_parses(state);
     VariableState& v = state.variables;
     v.numeric_alias_index.insert(name, static_cast<int32_t>(v.numeric_aliases.size()));
     v.numeric_aliases.push_back({std::move(name), value});
 }
 
 void define_string_alias(EngineState& state, std::string name, std::string value) {
+    forget_parses(state);
     VariableState& v = state.variables;
     v.string_alias_index.insert(name, static_cast<int32_t>(v.string_aliases.size()));
     v.string_aliases.push_back({std::move(name), std::move(value)});
@@ -208,6 +211,7 @@ void store_clamped(EngineState& state, int32_t number, int32_t value) {
 }
 
 void reset_variables_for_startup(EngineState& state) {
+    forget_parses(state);  // the aliases go
     VariableState& v = state.variables;
     clear_non_global_variables(state);
     v.lower_limit.fill(NoLimit);
