@@ -10,6 +10,7 @@
 #include "engine/errors.h"
 #include "engine/labels.h"
 #include "engine/readers.h"
+#include "engine/statement_forms.h"
 #include "engine/trace.h"
 #include "engine/variables.h"
 
@@ -371,10 +372,6 @@ int32_t operand_value(EngineState& state, const CompiledOperand& operand) {
     return stack[0];
 }
 
-bool parses_cacheable(const EngineState& state) {
-    return state.readers.cache_parses && state.readers.nesting == 0 && !tracing(state);
-}
-
 }  // namespace
 
 const CompiledExpression* compiled_expression_at(const EngineState& state, int32_t position) {
@@ -424,30 +421,36 @@ enum class Comparison { Equal, NotEqual, Greater, GreaterEqual, Less, LessEqual 
     report_error(state, "エラー", msg("if条件式が間違っています。"));
 }
 
-Comparison read_comparison(EngineState& state) {
-    skip_blanks(state);
-    const char* b = state.script.buffer.data();
-    int32_t& pos = state.script_pos;
-    char c = b[pos], next = c ? b[pos + 1] : '\0';
+// The comparison operator at `p` and its width; 0 for none.
+int32_t comparison_at(const char* p, Comparison& comparison) {
+    char c = p[0], next = c ? p[1] : '\0';
     switch (c) {
         case '=':
-            pos += next == '=' ? 2 : 1;
-            return Comparison::Equal;
+            comparison = Comparison::Equal;
+            return next == '=' ? 2 : 1;
         case '!':
-            if (next != '=') bad_condition(state);
-            pos += 2;
-            return Comparison::NotEqual;
+            comparison = Comparison::NotEqual;
+            return next == '=' ? 2 : 0;
         case '<':
-            pos += next == '>' || next == '=' ? 2 : 1;
-            return next == '>'   ? Comparison::NotEqual
-                   : next == '=' ? Comparison::LessEqual
-                                 : Comparison::Less;
+            comparison = next == '>'   ? Comparison::NotEqual
+                         : next == '=' ? Comparison::LessEqual
+                                       : Comparison::Less;
+            return next == '>' || next == '=' ? 2 : 1;
         case '>':
-            pos += next == '=' ? 2 : 1;
-            return next == '=' ? Comparison::GreaterEqual : Comparison::Greater;
+            comparison = next == '=' ? Comparison::GreaterEqual : Comparison::Greater;
+            return next == '=' ? 2 : 1;
         default:
-            bad_condition(state);
+            return 0;
     }
+}
+
+Comparison read_comparison(EngineState& state) {
+    skip_blanks(state);
+    Comparison comparison = Comparison::Equal;
+    int32_t width = comparison_at(state.script.buffer.data() + state.script_pos, comparison);
+    if (width == 0) bad_condition(state);
+    state.script_pos += width;
+    return comparison;
 }
 
 // `order` is negative, zero or positive as the left operand is smaller, equal or greater.
@@ -536,6 +539,62 @@ void cmd_notif(EngineState& state) {
     run_conditional(state, false);
 }
 
+// Compiled if and notif: up to four numeric conditions, each two compiled
+// expressions and a comparison; `value` says whether the line runs when they
+// hold (if) or when they do not (notif).
+constexpr int32_t MaxCompiledConditions = 4;
+
+bool run_compiled_conditional(EngineState& state, const StatementForm& form) {
+    std::array<const CompiledExpression*, 2 * MaxCompiledConditions> operands{};
+    for (int32_t i = 0; i < 2 * form.number; ++i)
+        if (!(operands[i] = compiled_expression_at(state, form.at[i]))) return false;
+    bool run_when = form.value != 0;
+    for (int32_t i = 0; i < form.number; ++i) {
+        int32_t left = run_compiled_expression(state, *operands[2 * i]);
+        int32_t right = run_compiled_expression(state, *operands[2 * i + 1]);
+        bool result = holds(static_cast<Comparison>(form.code[i]), left < right ? -1 : left > right ? 1 : 0);
+        // The '&' before another condition is on the same line, so the rest
+        // of the line is skipped from here as from after it.
+        if (result != run_when) {
+            skip_rest_of_line(state);
+            return true;
+        }
+    }
+    return true;
+}
+
+bool compile_conditional(EngineState& state, int32_t p, StatementForm& form, bool run_when) {
+    const char* b = state.script.buffer.data();
+    for (int32_t n = 0;; ++n) {
+        if (n == MaxCompiledConditions) return false;
+        while (b[p] == ' ' || b[p] == '\t') ++p;
+        // Log tests and string comparisons are read by the handler.
+        if (b[p] == 'f' || b[p] == 'l' || b[p] == '"' || b[p] == '$') return false;
+        if (!scan_expression(state, p, form.at[2 * n])) return false;
+        while (b[p] == ' ' || b[p] == '\t') ++p;
+        Comparison comparison = Comparison::Equal;
+        int32_t width = comparison_at(b + p, comparison);
+        if (width == 0) return false;
+        p += width;
+        if (!scan_expression(state, p, form.at[2 * n + 1])) return false;
+        form.code[n] = static_cast<uint8_t>(comparison);
+        if (b[p] == '&') {
+            p += b[p + 1] == '&' ? 2 : 1;
+            continue;
+        }
+        form.number = n + 1;
+        break;
+    }
+    form.value = run_when ? 1 : 0;
+    form.run = run_compiled_conditional;
+    return true;
+}
+
+bool compile_if(EngineState& state, int32_t p, StatementForm& form) { return compile_conditional(state, p, form, true); }
+bool compile_notif(EngineState& state, int32_t p, StatementForm& form) {
+    return compile_conditional(state, p, form, false);
+}
+
 void cmd_cmp(EngineState& state) {
     if (!take_byte(state, '%'))
         report_error(state, "構文エラー", msg("cmpの第一引数は数字変数です。"));
@@ -552,8 +611,8 @@ void cmd_cmp(EngineState& state) {
 
 void bind_condition_commands(CommandTable& table) {
     bind_command(table, "cmp", cmd_cmp);
-    bind_command(table, "if", cmd_if);
-    bind_command(table, "notif", cmd_notif);
+    bind_command(table, "if", cmd_if, compile_if);
+    bind_command(table, "notif", cmd_notif, compile_notif);
 }
 
 }  // namespace kaleid

@@ -132,7 +132,7 @@ void run_text_line(EngineState& state, Phase phase, bool& already_called) {
 }
 
 // Kept out of line so that the cached case stays a few instructions.
-[[gnu::noinline]] const CachedStatement& read_uncached_token(EngineState& state) {
+[[gnu::noinline]] CachedStatement& read_uncached_token(EngineState& state) {
     std::vector<CachedStatement>& cache = state.interpreter.statement_cache;
     if (cache.empty()) cache.resize(StatementCacheSlots);
     int32_t start = state.script_pos;
@@ -141,22 +141,67 @@ void run_text_line(EngineState& state, Phase phase, bool& already_called) {
     slot.token = read_token(state);
     slot.entry = resolve_command(slot.token);
     slot.after = state.script_pos;
+    slot.generation = state.readers.generation;
+    bool hidden = slot.token[0] != '_' && !state.interpreter.subroutines.empty() &&
+                  state.interpreter.subroutines.contains(slot.token);
+    slot.plain = slot.entry && slot.entry->handler && !hidden;
+    slot.form_state = CachedStatement::FormState::Unknown;
+    slot.form.run = nullptr;
     slot.position = start;
     return slot;
 }
 
 // Reads the command token at ScriptPos, or takes what an earlier read there gave.
-const CachedStatement& read_command_token(EngineState& state) {
+CachedStatement& read_command_token(EngineState& state) {
     std::vector<CachedStatement>& cache = state.interpreter.statement_cache;
     int32_t start = state.script_pos;
     if (!cache.empty()) {
         CachedStatement& slot = cache[static_cast<size_t>(start) & (StatementCacheSlots - 1)];
-        if (slot.position == start) {
+        if (slot.position == start && slot.generation == state.readers.generation) {
             state.script_pos = slot.after;
             return slot;
         }
     }
     return read_uncached_token(state);
+}
+
+bool runs_in_phase(const CommandEntry& entry, Phase phase) {
+    return entry.phase == CommandPhase::Common || (entry.phase == CommandPhase::Define) == (phase == Phase::Define);
+}
+
+// After a clean run of the handler: the compiled form of the statement that
+// started at `start`, when its slot still holds it and nothing it was read
+// with has changed since.
+[[gnu::noinline]] void compile_statement(EngineState& state, int32_t start, uint64_t generation) {
+    std::vector<CachedStatement>& cache = state.interpreter.statement_cache;
+    CachedStatement& slot = cache[static_cast<size_t>(start) & (StatementCacheSlots - 1)];
+    if (slot.position != start || slot.generation != generation || state.readers.generation != generation ||
+        !parses_cacheable(state))
+        return;
+    StatementForm form;
+    bool compiled = slot.entry->compiler(state, slot.after, form) && form.run;
+    slot.form = std::move(form);
+    if (!compiled) slot.form.run = nullptr;
+    slot.form_state = compiled ? CachedStatement::FormState::Ready : CachedStatement::FormState::None;
+}
+
+// A built-in command with nothing in its way (no reset pending, no trace)
+// runs from its compiled form, or through its handler, which also gives the
+// compiled form at its first clean run; anything else takes the full dispatch.
+void run_statement(EngineState& state, CachedStatement& statement, Phase phase) {
+    if (statement.plain && !state.interpreter.reset_pending && !state.trace.file &&
+        runs_in_phase(*statement.entry, phase)) {
+        if (statement.form.run && statement.form.run(state, statement.form)) return;
+        const CommandEntry& entry = *statement.entry;
+        bool learn = statement.form_state == CachedStatement::FormState::Unknown && entry.compiler &&
+                     state.readers.cache_parses;
+        int32_t start = statement.position;
+        uint64_t generation = state.readers.generation;
+        entry.handler(state);
+        if (learn) compile_statement(state, start, generation);
+        return;
+    }
+    dispatch_resolved_command(state, statement.token, statement.entry, phase);
 }
 
 }  // namespace
@@ -225,8 +270,7 @@ void run_interpreter(EngineState& state, Phase phase) {
         }
         hooks_known = false;
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') {
-            const CachedStatement& statement = read_command_token(state);
-            dispatch_resolved_command(state, statement.token, statement.entry, phase);
+            run_statement(state, read_command_token(state), phase);
             if (phase == Phase::Define && in.game_reached) return;
             if (in.closing) return;
         } else if (c == '\0') {
