@@ -232,9 +232,11 @@ void run_interpreter(EngineState& state, Phase phase) {
             in.menu_reset_request = false;
             hooks_known = false;
         }
-        int32_t before_traps = pos;
-        poll_traps(state);
-        if (pos != before_traps) hooks_known = false;
+        if (traps_armed(state)) {
+            int32_t before_traps = pos;
+            poll_traps(state);
+            if (pos != before_traps) hooks_known = false;
+        }
         // The window must stay responsive even in a script that never waits.
         if ((++in.statements & 0x3FF) == 0) {
             check_outside_events(state);

@@ -14,10 +14,25 @@ VariableState::VariableState() {
     upper_limit.fill(NoLimit);
 }
 
+namespace {
+
+[[noreturn, gnu::noinline, gnu::cold]] void variable_out_of_range(EngineState& state, int32_t number) {
+    report_error(state, "エラー", msg("変数番号%dは範囲外です（0～4095）。", {int64_t{number}}));
+}
+
+[[gnu::noinline]] void clamp_limited_variables(EngineState& state) {
+    VariableState& v = state.variables;
+    for (int32_t n : v.limited) {
+        int32_t& value = v.numeric[n];
+        if (value > v.upper_limit[n]) value = v.upper_limit[n];
+        if (value < v.lower_limit[n]) value = v.lower_limit[n];
+    }
+}
+
+}  // namespace
+
 void check_variable_number(EngineState& state, int32_t number) {
-    if (number < 0 || number >= VariableCount)
-        report_error(state, "エラー",
-                     msg("変数番号%dは範囲外です（0～4095）。", {int64_t{number}}));
+    if (number < 0 || number >= VariableCount) variable_out_of_range(state, number);
 }
 
 int32_t numeric_variable(EngineState& state, int32_t number) {
@@ -157,12 +172,7 @@ void declare_array(EngineState& state, const ArrayElement& declaration) {
 }
 
 void apply_variable_limits(EngineState& state) {
-    VariableState& v = state.variables;
-    for (int32_t n : v.limited) {
-        int32_t& value = v.numeric[n];
-        if (value > v.upper_limit[n]) value = v.upper_limit[n];
-        if (value < v.lower_limit[n]) value = v.lower_limit[n];
-    }
+    if (!state.variables.limited.empty()) clamp_limited_variables(state);
 }
 
 void set_variable_limits(EngineState& state, int32_t number, int32_t lower, int32_t upper) {
