@@ -448,6 +448,12 @@ void bind_command(CommandTable& table, std::string_view name, CommandHandler han
     table.entries[*row].handler = handler;
 }
 
+void bind_command(CommandTable& table, std::string_view name, CommandHandler handler,
+                  StatementCompiler compiler) {
+    bind_command(table, name, handler);
+    table.entries[*table.index.find(name)].compiler = compiler;
+}
+
 const char* phase_name(CommandPhase phase) {
     switch (phase) {
         case CommandPhase::Common: return "common";

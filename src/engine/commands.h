@@ -18,10 +18,17 @@ enum class CommandPhase { Common, Define, Game };
 
 using CommandHandler = void (*)(EngineState&);
 
+struct StatementForm;
+// Learns, after the command ran cleanly with its parameters at `parameters`,
+// what a later run there needs; false when the parameters are not of a form
+// it knows, which leaves the command to its handler there.
+using StatementCompiler = bool (*)(EngineState& state, int32_t parameters, StatementForm& form);
+
 struct CommandEntry {
     std::string_view name;
     CommandPhase phase = CommandPhase::Common;
     CommandHandler handler = nullptr;
+    StatementCompiler compiler = nullptr;
 };
 
 struct CommandTable {
@@ -35,6 +42,9 @@ const CommandEntry* find_command(std::string_view name);
 
 // Used by the subsystems' binders; an unknown name is a programming error.
 void bind_command(CommandTable& table, std::string_view name, CommandHandler handler);
+// A handler with a compiled form (engine/statement_forms.h).
+void bind_command(CommandTable& table, std::string_view name, CommandHandler handler,
+                  StatementCompiler compiler);
 
 // One binder per subsystem, each defined in its own folder.
 void bind_engine_commands(CommandTable& table);

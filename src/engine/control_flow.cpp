@@ -10,6 +10,7 @@
 #include "engine/labels.h"
 #include "engine/readers.h"
 #include "engine/script.h"
+#include "engine/statement_forms.h"
 #include "engine/variables.h"
 #include "platform/platform.h"
 #include "shell/lifecycle.h"
@@ -61,6 +62,31 @@ void cmd_gosub(EngineState& state) {
     std::string label = read_label(state);
     push_call(state, state.script_pos, "gosub文のせいでスタックが溢れました。");
     jump_to_label(state, label);
+}
+
+bool run_goto(EngineState& state, const StatementForm& form) {
+    jump_to_label_row(state, form.number);
+    return true;
+}
+
+bool compile_goto(EngineState& state, int32_t p, StatementForm& form) {
+    if (!scan_label(state, p, form.number)) return false;
+    form.run = run_goto;
+    return true;
+}
+
+bool run_gosub(EngineState& state, const StatementForm& form) {
+    if (state.call_stack.depth > 999) return false;  // the handler reports it
+    state.call_stack.words[state.call_stack.depth++] = form.end;
+    jump_to_label_row(state, form.number);
+    return true;
+}
+
+bool compile_gosub(EngineState& state, int32_t p, StatementForm& form) {
+    if (!scan_label(state, p, form.number)) return false;
+    form.end = p;
+    form.run = run_gosub;
+    return true;
 }
 
 void cmd_return(EngineState& state) {
@@ -245,6 +271,7 @@ void cmd_defsub(EngineState& state) {
         report_error(state, "エラー", msg("defsubサブルーチンの一文字目に_は使えません。"));
     // Every entry of a name calls the same label, so keeping one is enough.
     state.interpreter.subroutines.insert(name, 0);
+    forget_parses(state);  // a command kept by position may now be this subroutine
 }
 
 void cmd_getparam(EngineState& state) {
@@ -403,8 +430,8 @@ void bind_control_flow_commands(CommandTable& table) {
     bind_command(table, "for", cmd_for);
     bind_command(table, "getparam", cmd_getparam);
     bind_command(table, "gettag", cmd_gettag);
-    bind_command(table, "gosub", cmd_gosub);
-    bind_command(table, "goto", cmd_goto);
+    bind_command(table, "gosub", cmd_gosub, compile_gosub);
+    bind_command(table, "goto", cmd_goto, compile_goto);
     bind_command(table, "jumpb", cmd_jumpb);
     bind_command(table, "jumpf", cmd_jumpf);
     bind_command(table, "next", cmd_next);

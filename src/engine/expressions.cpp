@@ -1,6 +1,7 @@
 #include "engine/expressions.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "engine/errors.h"
 #include "engine/labels.h"
 #include "engine/readers.h"
+#include "engine/statement_forms.h"
 #include "engine/trace.h"
 #include "engine/variables.h"
 
@@ -33,8 +35,9 @@ bool at_mod_operator(const char* p) {
            (p[2] == 'd' || p[2] == 'D') && (p[3] == ' ' || p[3] == '\t' || p[3] == '\n');
 }
 
-// Appends the items of one expression above `base`.
-void read_items(EngineState& state, size_t base) {
+// Appends the items of one expression above `base`; with `spans`, also where
+// each operand was read.
+void read_items(EngineState& state, size_t base, std::vector<std::pair<int32_t, int32_t>>* spans) {
     std::vector<Item>& items = state.expressions.items;
     const char* b = state.script.buffer.data();
     int32_t& pos = state.script_pos;
@@ -59,6 +62,7 @@ void read_items(EngineState& state, size_t base) {
                 // A sign: 0 − operand, so it binds like a subtraction.
                 items.push_back({Kind::Operand, 0, 0});
                 items.push_back({Kind::Operator, '-', 0});
+                if (spans) spans->push_back({-1, -1});
                 ++pos;
                 continue;
             }
@@ -80,8 +84,10 @@ void read_items(EngineState& state, size_t base) {
         }
         // An operator or parenthesis waits for an operand that cannot come.
         if (items.size() > base && !can_start_operand(c)) malformed(state);
+        int32_t start = pos;
         int32_t value = read_number(state);
         items.push_back({Kind::Operand, 0, value});
+        if (spans) spans->push_back({start, pos});
         operand_seen = true;
     }
 }
@@ -89,13 +95,13 @@ void read_items(EngineState& state, size_t base) {
 // Postfix order with two pending slots per parenthesis level: M for '*', '/'
 // and mod, A for '+' and '-'. This gives the multiplicative operators
 // precedence and groups each level from the left.
-void to_postfix(EngineState& state, size_t base) {
+void to_postfix(EngineState& state, const Item* first, const Item* last, std::vector<Item>& postfix) {
     ExpressionState& e = state.expressions;
-    e.postfix.clear();
+    postfix.clear();
     e.pending.clear();
     e.pending.push_back(0);  // M of the outer level
     e.pending.push_back(0);  // A of the outer level
-    auto emit_operator = [&](char op) { e.postfix.push_back({Kind::Operator, op, 0}); };
+    auto emit_operator = [&](char op) { postfix.push_back({Kind::Operator, op, 0}); };
     auto close_level = [&]() {
         char a = e.pending.back();
         if (a) emit_operator(a);
@@ -103,13 +109,13 @@ void to_postfix(EngineState& state, size_t base) {
         if (!e.pending.empty() && e.pending[e.pending.size() - 2])
             emit_operator(e.pending[e.pending.size() - 2]);
     };
-    for (size_t i = base; i < e.items.size(); ++i) {
-        const Item item = e.items[i];
+    for (const Item* i = first; i != last; ++i) {
+        const Item item = *i;
         char& m = e.pending[e.pending.size() - 2];
         char& a = e.pending[e.pending.size() - 1];
         switch (item.kind) {
             case Kind::Operand:
-                e.postfix.push_back(item);
+                postfix.push_back(item);
                 if (m) emit_operator(m);
                 break;
             case Kind::Operator:
@@ -244,19 +250,167 @@ bool read_simple_expression(EngineState& state, int32_t& value) {
     return true;
 }
 
+// How the operand read between the bytes of `span` can be had again.
+CompiledOperand compile_operand(const EngineState& state, std::pair<int32_t, int32_t> span, int32_t value) {
+    using OperandKind = CompiledOperand::Kind;
+    if (span.first < 0) return {OperandKind::Constant, 0};  // the 0 of a sign
+    const char* b = state.script.buffer.data();
+    int32_t p = span.first;
+    char c = b[p];
+    // A literal, or a name, which read as a numeric alias of this generation.
+    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_')
+        return {OperandKind::Constant, value};
+    if (c == '%') {
+        ++p;
+        while (b[p] == ' ' || b[p] == '\t') ++p;
+        int32_t number = 0, digits = 0;
+        for (; b[p] >= '0' && b[p] <= '9' && digits < 9; ++p, ++digits) number = number * 10 + (b[p] - '0');
+        while (b[p] == ' ' || b[p] == '\t') ++p;
+        if (digits > 0 && p == span.second && number < VariableCount) return {OperandKind::Variable, number};
+    }
+    return {OperandKind::Reader, span.first};
+}
+
+// Keeps what reading the expression that started at `position` (its items
+// above `base`, its operand spans) learnt.
+void compile_expression(EngineState& state, int32_t position, size_t base) {
+    ExpressionState& e = state.expressions;
+    if (e.operand_spans.size() > MaxCompiledOperands) return;
+    std::vector<CompiledOperand> operands;
+    std::vector<Item> numbered;  // the items with each operand's index for its value
+    for (size_t i = base, k = 0; i < e.items.size(); ++i) {
+        Item item = e.items[i];
+        if (item.kind == Kind::Operand) {
+            operands.push_back(compile_operand(state, e.operand_spans[k], item.value));
+            item.value = static_cast<int32_t>(k++);
+        }
+        numbered.push_back(item);
+    }
+    std::vector<Item> postfix;
+    to_postfix(state, numbered.data(), numbered.data() + numbered.size(), postfix);
+    if (e.compiled.empty()) e.compiled.resize(CompiledExpressionSlots);
+    CompiledExpression& slot = e.compiled[static_cast<size_t>(position) & (CompiledExpressionSlots - 1)];
+    slot.position = position;
+    slot.end = state.script_pos;
+    slot.generation = state.readers.generation;
+    slot.operands.clear();
+    slot.postfix.clear();
+    if (postfix.size() == 1) {
+        slot.shape = CompiledExpression::Shape::Single;
+        slot.left = operands[0];
+    } else if (postfix.size() == 3 && postfix[2].kind == Kind::Operator) {
+        // Two operands and their operator: always the first, then the second.
+        slot.shape = CompiledExpression::Shape::Binary;
+        slot.left = operands[0];
+        slot.right = operands[1];
+        slot.op = postfix[2].op;
+    } else {
+        slot.shape = CompiledExpression::Shape::General;
+        slot.operands = std::move(operands);
+        slot.postfix = std::move(postfix);
+    }
+}
+
+// The general reading; with `compile`, what it learns is kept for the
+// position it started at.
+int32_t evaluate_items(EngineState& state, bool compile) {
+    int32_t position = state.script_pos;
+    NestingGuard guard(state);
+    ExpressionState& e = state.expressions;
+    std::vector<Item>& items = e.items;
+    ItemsMark mark{items, items.size()};
+    if (compile) e.operand_spans.clear();
+    read_items(state, mark.base, compile ? &e.operand_spans : nullptr);
+    int32_t value;
+    // Most parameters are a single operand.
+    if (items.size() == mark.base + 1 && items[mark.base].kind == Kind::Operand) {
+        value = items[mark.base].value;
+    } else {
+        to_postfix(state, items.data() + mark.base, items.data() + items.size(), e.postfix);
+        value = evaluate_postfix(state);
+    }
+    // An error above never gets here, so only what read cleanly is kept.
+    if (compile) compile_expression(state, position, mark.base);
+    return value;
+}
+
+// An operand that is read again each time, as the general reading reads it:
+// at its own place, one level deep.
+[[gnu::noinline]] int32_t read_operand_again(EngineState& state, int32_t position) {
+    state.script_pos = position;
+    NestingGuard guard(state);
+    return read_number(state);
+}
+
+int32_t operand_value(EngineState& state, const CompiledOperand& operand) {
+    switch (operand.kind) {
+        case CompiledOperand::Kind::Constant:
+            return operand.value;
+        case CompiledOperand::Kind::Variable:
+            return state.variables.numeric[operand.value];
+        default:
+            return read_operand_again(state, operand.value);
+    }
+}
+
+[[gnu::noinline]] int32_t run_general_expression(EngineState& state, const CompiledExpression& x) {
+    // Every operand is read before any operator is applied, as in the general reading.
+    std::array<int32_t, MaxCompiledOperands> values;
+    size_t count = x.operands.size();
+    for (size_t i = 0; i < count; ++i) values[i] = operand_value(state, x.operands[i]);
+    state.script_pos = x.end;
+    std::array<int32_t, MaxCompiledOperands> stack;
+    size_t depth = 0;
+    for (const Item& item : x.postfix) {
+        if (item.kind == Kind::Operand) {
+            stack[depth++] = values[static_cast<size_t>(item.value)];
+            continue;
+        }
+        int32_t b = stack[--depth];
+        stack[depth - 1] = apply_operator(state, item.op, stack[depth - 1], b);
+    }
+    return stack[0];
+}
+
 }  // namespace
 
+const CompiledExpression* compiled_expression_at(const EngineState& state, int32_t position) {
+    const std::vector<CompiledExpression>& table = state.expressions.compiled;
+    if (table.empty()) return nullptr;
+    const CompiledExpression& slot = table[static_cast<size_t>(position) & (CompiledExpressionSlots - 1)];
+    if (slot.position != position || slot.generation != state.readers.generation) return nullptr;
+    return &slot;
+}
+
+int32_t run_compiled_expression(EngineState& state, const CompiledExpression& x) {
+    switch (x.shape) {
+        case CompiledExpression::Shape::Single: {
+            int32_t value = operand_value(state, x.left);
+            state.script_pos = x.end;
+            return value;
+        }
+        case CompiledExpression::Shape::Binary: {
+            int32_t a = operand_value(state, x.left);
+            int32_t b = operand_value(state, x.right);
+            state.script_pos = x.end;
+            return apply_operator(state, x.op, a, b);
+        }
+        default:
+            return run_general_expression(state, x);
+    }
+}
+
+// Outermost expressions (those a command reads) are compiled at their first
+// reading and run from the compiled form afterwards. Inner ones (array
+// indices), and every one while the trace is written, are read afresh.
 int32_t evaluate_expression(EngineState& state) {
+    if (parses_cacheable(state)) {
+        if (const CompiledExpression* x = compiled_expression_at(state, state.script_pos))
+            return run_compiled_expression(state, *x);
+        return evaluate_items(state, true);
+    }
     if (int32_t value; read_simple_expression(state, value)) return value;
-    NestingGuard guard(state);
-    std::vector<Item>& items = state.expressions.items;
-    ItemsMark mark{items, items.size()};
-    read_items(state, mark.base);
-    // Most parameters are a single operand.
-    if (items.size() == mark.base + 1 && items[mark.base].kind == Kind::Operand)
-        return items[mark.base].value;
-    to_postfix(state, mark.base);
-    return evaluate_postfix(state);
+    return evaluate_items(state, false);
 }
 
 namespace {
@@ -267,30 +421,36 @@ enum class Comparison { Equal, NotEqual, Greater, GreaterEqual, Less, LessEqual 
     report_error(state, "エラー", msg("if条件式が間違っています。"));
 }
 
-Comparison read_comparison(EngineState& state) {
-    skip_blanks(state);
-    const char* b = state.script.buffer.data();
-    int32_t& pos = state.script_pos;
-    char c = b[pos], next = c ? b[pos + 1] : '\0';
+// The comparison operator at `p` and its width; 0 for none.
+int32_t comparison_at(const char* p, Comparison& comparison) {
+    char c = p[0], next = c ? p[1] : '\0';
     switch (c) {
         case '=':
-            pos += next == '=' ? 2 : 1;
-            return Comparison::Equal;
+            comparison = Comparison::Equal;
+            return next == '=' ? 2 : 1;
         case '!':
-            if (next != '=') bad_condition(state);
-            pos += 2;
-            return Comparison::NotEqual;
+            comparison = Comparison::NotEqual;
+            return next == '=' ? 2 : 0;
         case '<':
-            pos += next == '>' || next == '=' ? 2 : 1;
-            return next == '>'   ? Comparison::NotEqual
-                   : next == '=' ? Comparison::LessEqual
-                                 : Comparison::Less;
+            comparison = next == '>'   ? Comparison::NotEqual
+                         : next == '=' ? Comparison::LessEqual
+                                       : Comparison::Less;
+            return next == '>' || next == '=' ? 2 : 1;
         case '>':
-            pos += next == '=' ? 2 : 1;
-            return next == '=' ? Comparison::GreaterEqual : Comparison::Greater;
+            comparison = next == '=' ? Comparison::GreaterEqual : Comparison::Greater;
+            return next == '=' ? 2 : 1;
         default:
-            bad_condition(state);
+            return 0;
     }
+}
+
+Comparison read_comparison(EngineState& state) {
+    skip_blanks(state);
+    Comparison comparison = Comparison::Equal;
+    int32_t width = comparison_at(state.script.buffer.data() + state.script_pos, comparison);
+    if (width == 0) bad_condition(state);
+    state.script_pos += width;
+    return comparison;
 }
 
 // `order` is negative, zero or positive as the left operand is smaller, equal or greater.
@@ -379,6 +539,62 @@ void cmd_notif(EngineState& state) {
     run_conditional(state, false);
 }
 
+// Compiled if and notif: up to four numeric conditions, each two compiled
+// expressions and a comparison; `value` says whether the line runs when they
+// hold (if) or when they do not (notif).
+constexpr int32_t MaxCompiledConditions = 4;
+
+bool run_compiled_conditional(EngineState& state, const StatementForm& form) {
+    std::array<const CompiledExpression*, 2 * MaxCompiledConditions> operands{};
+    for (int32_t i = 0; i < 2 * form.number; ++i)
+        if (!(operands[i] = compiled_expression_at(state, form.at[i]))) return false;
+    bool run_when = form.value != 0;
+    for (int32_t i = 0; i < form.number; ++i) {
+        int32_t left = run_compiled_expression(state, *operands[2 * i]);
+        int32_t right = run_compiled_expression(state, *operands[2 * i + 1]);
+        bool result = holds(static_cast<Comparison>(form.code[i]), left < right ? -1 : left > right ? 1 : 0);
+        // The '&' before another condition is on the same line, so the rest
+        // of the line is skipped from here as from after it.
+        if (result != run_when) {
+            skip_rest_of_line(state);
+            return true;
+        }
+    }
+    return true;
+}
+
+bool compile_conditional(EngineState& state, int32_t p, StatementForm& form, bool run_when) {
+    const char* b = state.script.buffer.data();
+    for (int32_t n = 0;; ++n) {
+        if (n == MaxCompiledConditions) return false;
+        while (b[p] == ' ' || b[p] == '\t') ++p;
+        // Log tests and string comparisons are read by the handler.
+        if (b[p] == 'f' || b[p] == 'l' || b[p] == '"' || b[p] == '$') return false;
+        if (!scan_expression(state, p, form.at[2 * n])) return false;
+        while (b[p] == ' ' || b[p] == '\t') ++p;
+        Comparison comparison = Comparison::Equal;
+        int32_t width = comparison_at(b + p, comparison);
+        if (width == 0) return false;
+        p += width;
+        if (!scan_expression(state, p, form.at[2 * n + 1])) return false;
+        form.code[n] = static_cast<uint8_t>(comparison);
+        if (b[p] == '&') {
+            p += b[p + 1] == '&' ? 2 : 1;
+            continue;
+        }
+        form.number = n + 1;
+        break;
+    }
+    form.value = run_when ? 1 : 0;
+    form.run = run_compiled_conditional;
+    return true;
+}
+
+bool compile_if(EngineState& state, int32_t p, StatementForm& form) { return compile_conditional(state, p, form, true); }
+bool compile_notif(EngineState& state, int32_t p, StatementForm& form) {
+    return compile_conditional(state, p, form, false);
+}
+
 void cmd_cmp(EngineState& state) {
     if (!take_byte(state, '%'))
         report_error(state, "構文エラー", msg("cmpの第一引数は数字変数です。"));
@@ -395,8 +611,8 @@ void cmd_cmp(EngineState& state) {
 
 void bind_condition_commands(CommandTable& table) {
     bind_command(table, "cmp", cmd_cmp);
-    bind_command(table, "if", cmd_if);
-    bind_command(table, "notif", cmd_notif);
+    bind_command(table, "if", cmd_if, compile_if);
+    bind_command(table, "notif", cmd_notif, compile_notif);
 }
 
 }  // namespace kaleid

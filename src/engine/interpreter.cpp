@@ -57,6 +57,8 @@ void call_pretext(EngineState& state, bool& already_called) {
 // Rewrites 【 … 】 to [[ … ]] in place; the search for the closing bracket
 // stops at the end of the buffer and moves by whole characters.
 void rewrite_fullwidth_brackets(EngineState& state) {
+    // The closing bracket may stand inside a parameter read before.
+    forget_parses(state);
     char* b = state.script.buffer.data();
     int32_t pos = state.script_pos;
     b[pos] = '[';
@@ -130,7 +132,7 @@ void run_text_line(EngineState& state, Phase phase, bool& already_called) {
 }
 
 // Kept out of line so that the cached case stays a few instructions.
-[[gnu::noinline]] const CachedStatement& read_uncached_token(EngineState& state) {
+[[gnu::noinline]] CachedStatement& read_uncached_token(EngineState& state) {
     std::vector<CachedStatement>& cache = state.interpreter.statement_cache;
     if (cache.empty()) cache.resize(StatementCacheSlots);
     int32_t start = state.script_pos;
@@ -139,17 +141,23 @@ void run_text_line(EngineState& state, Phase phase, bool& already_called) {
     slot.token = read_token(state);
     slot.entry = resolve_command(slot.token);
     slot.after = state.script_pos;
+    slot.generation = state.readers.generation;
+    bool hidden = slot.token[0] != '_' && !state.interpreter.subroutines.empty() &&
+                  state.interpreter.subroutines.contains(slot.token);
+    slot.plain = slot.entry && slot.entry->handler && !hidden;
+    slot.form_state = CachedStatement::FormState::Unknown;
+    slot.form.run = nullptr;
     slot.position = start;
     return slot;
 }
 
 // Reads the command token at ScriptPos, or takes what an earlier read there gave.
-const CachedStatement& read_command_token(EngineState& state) {
+CachedStatement& read_command_token(EngineState& state) {
     std::vector<CachedStatement>& cache = state.interpreter.statement_cache;
     int32_t start = state.script_pos;
     if (!cache.empty()) {
         CachedStatement& slot = cache[static_cast<size_t>(start) & (StatementCacheSlots - 1)];
-        if (slot.position == start) {
+        if (slot.position == start && slot.generation == state.readers.generation) {
             state.script_pos = slot.after;
             return slot;
         }
@@ -157,10 +165,50 @@ const CachedStatement& read_command_token(EngineState& state) {
     return read_uncached_token(state);
 }
 
+bool runs_in_phase(const CommandEntry& entry, Phase phase) {
+    return entry.phase == CommandPhase::Common || (entry.phase == CommandPhase::Define) == (phase == Phase::Define);
+}
+
+// After a clean run of the handler: the compiled form of the statement that
+// started at `start`, when its slot still holds it and nothing it was read
+// with has changed since.
+[[gnu::noinline]] void compile_statement(EngineState& state, int32_t start, uint64_t generation) {
+    std::vector<CachedStatement>& cache = state.interpreter.statement_cache;
+    CachedStatement& slot = cache[static_cast<size_t>(start) & (StatementCacheSlots - 1)];
+    if (slot.position != start || slot.generation != generation || state.readers.generation != generation ||
+        !parses_cacheable(state))
+        return;
+    StatementForm form;
+    bool compiled = slot.entry->compiler(state, slot.after, form) && form.run;
+    slot.form = std::move(form);
+    if (!compiled) slot.form.run = nullptr;
+    slot.form_state = compiled ? CachedStatement::FormState::Ready : CachedStatement::FormState::None;
+}
+
+// A built-in command with nothing in its way (no reset pending, no trace)
+// runs from its compiled form, or through its handler, which also gives the
+// compiled form at its first clean run; anything else takes the full dispatch.
+void run_statement(EngineState& state, CachedStatement& statement, Phase phase) {
+    if (statement.plain && !state.interpreter.reset_pending && !state.trace.file &&
+        runs_in_phase(*statement.entry, phase)) {
+        if (statement.form.run && statement.form.run(state, statement.form)) return;
+        const CommandEntry& entry = *statement.entry;
+        bool learn = statement.form_state == CachedStatement::FormState::Unknown && entry.compiler &&
+                     state.readers.cache_parses;
+        int32_t start = statement.position;
+        uint64_t generation = state.readers.generation;
+        entry.handler(state);
+        if (learn) compile_statement(state, start, generation);
+        return;
+    }
+    dispatch_resolved_command(state, statement.token, statement.entry, phase);
+}
+
 }  // namespace
 
 void clear_statement_cache(EngineState& state) {
     for (CachedStatement& slot : state.interpreter.statement_cache) slot.position = -1;
+    forget_parses(state);
 }
 
 void run_interpreter(EngineState& state, Phase phase) {
@@ -184,9 +232,11 @@ void run_interpreter(EngineState& state, Phase phase) {
             in.menu_reset_request = false;
             hooks_known = false;
         }
-        int32_t before_traps = pos;
-        poll_traps(state);
-        if (pos != before_traps) hooks_known = false;
+        if (traps_armed(state)) {
+            int32_t before_traps = pos;
+            poll_traps(state);
+            if (pos != before_traps) hooks_known = false;
+        }
         // The window must stay responsive even in a script that never waits.
         if ((++in.statements & 0x3FF) == 0) {
             check_outside_events(state);
@@ -222,8 +272,7 @@ void run_interpreter(EngineState& state, Phase phase) {
         }
         hooks_known = false;
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') {
-            const CachedStatement& statement = read_command_token(state);
-            dispatch_resolved_command(state, statement.token, statement.entry, phase);
+            run_statement(state, read_command_token(state), phase);
             if (phase == Phase::Define && in.game_reached) return;
             if (in.closing) return;
         } else if (c == '\0') {

@@ -8,6 +8,7 @@
 
 #include "engine/commands.h"
 #include "engine/name_index.h"
+#include "engine/statement_forms.h"
 
 namespace kaleid {
 
@@ -15,11 +16,18 @@ struct EngineState;
 
 // What reading the command token at one script position gave. The script
 // never changes under a token once loaded, so the token, where reading it
-// stopped and its table entry are kept instead of read again.
+// stopped and its table entry are kept instead of read again; and, once the
+// command ran cleanly there, the compiled form of its parameters.
 struct CachedStatement {
+    enum class FormState : uint8_t { Unknown, None, Ready };
     int32_t position = -1;  // where the token starts; -1 for an empty slot
     int32_t after = 0;      // ScriptPos after the token and its blanks
+    uint64_t generation = 0;
     const CommandEntry* entry = nullptr;
+    // A built-in command with a handler that no user command hides.
+    bool plain = false;
+    FormState form_state = FormState::Unknown;
+    StatementForm form;
     std::string token;
 };
 

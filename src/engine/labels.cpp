@@ -45,6 +45,7 @@ namespace {
 }  // namespace
 
 void scan_labels(EngineState& state) {
+    forget_parses(state);  // label rows kept by position
     LabelTable& table = state.labels;
     table.rows.clear();
     table.index.clear();
@@ -67,7 +68,8 @@ void scan_labels(EngineState& state) {
             skip_blanks(state);
             if (b[pos] == '\n') ++pos;
             table.index.emplace(name, static_cast<int32_t>(table.rows.size()));
-            table.rows.push_back({pos, std::move(name)});
+            std::string log_name = log_form(name);
+            table.rows.push_back({pos, std::move(name), std::move(log_name)});
             continue;
         }
         const char* nl = static_cast<const char*>(std::memchr(b + pos, '\n', state.script.length - pos));
@@ -81,11 +83,26 @@ std::optional<int32_t> find_label(const LabelTable& table, std::string_view name
     return it->second;
 }
 
+namespace {
+
+void add_log_entry(NameLog& log, const std::string& entry) {
+    if (log.lookup.count(entry) || static_cast<int32_t>(log.names.size()) >= NameLog::Capacity) return;
+    log.lookup.insert(entry);
+    log.names.push_back(entry);
+}
+
+}  // namespace
+
 void jump_to_label(EngineState& state, std::string_view name) {
     std::optional<int32_t> row = find_label(state.labels, name);
     if (!row) report_error(state, "ラベルエラー", msg("ラベル*%sは存在しません", {name}));
-    state.script_pos = state.labels.rows[*row].position;
-    namelog_add(state.label_log, state.labels.rows[*row].name);
+    jump_to_label_row(state, *row);
+}
+
+void jump_to_label_row(EngineState& state, int32_t row) {
+    const LabelEntry& label = state.labels.rows[static_cast<size_t>(row)];
+    state.script_pos = label.position;
+    add_log_entry(state.label_log, label.log_name);
 }
 
 std::string read_label(EngineState& state) {
@@ -110,10 +127,7 @@ bool namelog_contains(const NameLog& log, std::string_view name) {
 }
 
 void namelog_add(NameLog& log, std::string_view name) {
-    std::string entry = log_form(name);
-    if (log.lookup.count(entry) || static_cast<int32_t>(log.names.size()) >= NameLog::Capacity) return;
-    log.lookup.insert(entry);
-    log.names.push_back(std::move(entry));
+    add_log_entry(log, log_form(name));
 }
 
 }  // namespace kaleid

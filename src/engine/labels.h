@@ -15,7 +15,8 @@ struct EngineState;
 
 struct LabelEntry {
     int32_t position = 0;
-    std::string name;  // lower-case, without '*'
+    std::string name;      // lower-case, without '*'
+    std::string log_name;  // as the LabelLog keeps it
 };
 
 struct LabelTable {
@@ -35,6 +36,8 @@ struct NameLog {
 void scan_labels(EngineState& state);
 std::optional<int32_t> find_label(const LabelTable& table, std::string_view name);
 void jump_to_label(EngineState& state, std::string_view name);
+// jump_to_label for a row of the label table found before.
+void jump_to_label_row(EngineState& state, int32_t row);
 // Reads a label parameter at ScriptPos; the result has no '*'.
 std::string read_label(EngineState& state);
 

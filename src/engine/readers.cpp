@@ -10,6 +10,10 @@
 
 namespace kaleid {
 
+void forget_parses(EngineState& state) {
+    ++state.readers.generation;
+}
+
 char current_byte(const EngineState& state) {
     return state.script.buffer[state.script_pos];
 }

@@ -11,7 +11,17 @@ struct EngineState;
 
 struct ReaderState {
     int32_t nesting = 0;  // readers and expressions inside one another
+    // What readers learnt about a position (a compiled expression, a command's
+    // parameters) is kept with the generation it was learnt in. The generation
+    // moves on whenever a position may mean something else: the script is
+    // loaded or rewritten, an alias or a user command is defined.
+    uint64_t generation = 1;
+    // Off: every parameter is read afresh; tests compare both ways.
+    bool cache_parses = true;
 };
+
+// Makes everything learnt about script positions stale.
+void forget_parses(EngineState& state);
 
 // Readers that call themselves for a part of their parameter count their
 // depth, so that a pathological line ends in an error instead of exhausting

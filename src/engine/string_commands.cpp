@@ -10,6 +10,7 @@
 #include "engine/expressions.h"
 #include "engine/interpreter.h"
 #include "engine/readers.h"
+#include "engine/statement_forms.h"
 #include "engine/value_commands.h"
 #include "engine/variables.h"
 
@@ -51,6 +52,32 @@ void cmd_mid(EngineState& state) {
     if (static_cast<size_t>(start) < source.size() && count > 0)
         part = source.substr(static_cast<size_t>(start), static_cast<size_t>(count));
     set_string_variable(state, number, std::move(part));
+}
+
+// `$n,string,expression,expression`.
+bool run_mid(EngineState& state, const StatementForm& form) {
+    const CompiledExpression* start_at = compiled_expression_at(state, form.at[0]);
+    const CompiledExpression* count_at = compiled_expression_at(state, form.at[1]);
+    if (!start_at || !count_at) return false;
+    std::string_view source = string_parameter(state, form);
+    int32_t start = run_compiled_expression(state, *start_at);
+    int32_t count = run_compiled_expression(state, *count_at);
+    if (start < 0) start = 0;
+    std::string part;
+    if (static_cast<size_t>(start) < source.size() && count > 0)
+        part = source.substr(static_cast<size_t>(start), static_cast<size_t>(count));
+    state.variables.strings[form.number] = std::move(part);
+    return true;
+}
+
+bool compile_mid(EngineState& state, int32_t p, StatementForm& form) {
+    if (!scan_variable(state, p, '$', form.number) || !scan_comma(state, p) || !scan_string(state, p, form) ||
+        !scan_comma(state, p) || !scan_expression(state, p, form.at[0]) || !scan_comma(state, p) ||
+        !scan_expression(state, p, form.at[1]))
+        return false;
+    form.end = p;
+    form.run = run_mid;
+    return true;
 }
 
 void cmd_itoa(EngineState& state) {
@@ -114,7 +141,7 @@ void cmd_split(EngineState& state) {
 
 void bind_string_commands(CommandTable& table) {
     bind_command(table, "len", cmd_len);
-    bind_command(table, "mid", cmd_mid);
+    bind_command(table, "mid", cmd_mid, compile_mid);
     bind_command(table, "itoa", cmd_itoa);
     bind_command(table, "itoa2", cmd_itoa2);
     bind_command(table, "atoi", cmd_atoi);

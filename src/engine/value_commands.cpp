@@ -14,6 +14,7 @@
 #include "engine/random.h"
 #include "engine/readers.h"
 #include "engine/return_values.h"
+#include "engine/statement_forms.h"
 #include "engine/variables.h"
 #include "save/save_slots.h"
 
@@ -23,13 +24,31 @@ namespace {
 int32_t wrap(uint32_t value) { return static_cast<int32_t>(value); }
 uint32_t bits(int32_t value) { return static_cast<uint32_t>(value); }
 
+// The operations of add, sub, mul, div and mod on the variable and the value.
+int32_t add_values(EngineState&, int32_t a, int32_t b) { return wrap(bits(a) + bits(b)); }
+int32_t subtract_values(EngineState&, int32_t a, int32_t b) { return wrap(bits(a) - bits(b)); }
+int32_t multiply_values(EngineState&, int32_t a, int32_t b) { return wrap(bits(a) * bits(b)); }
+
+// The one quotient that does not fit, INT_MIN / -1, wraps to INT_MIN like the
+// other operations; its remainder is 0.
+int32_t divide_values(EngineState& state, int32_t a, int32_t b) {
+    if (b == 0) report_error(state, "０除算エラー", msg("０で除算しました。"));
+    if (b == -1) return wrap(0u - bits(a));
+    return a / b;
+}
+
+int32_t remainder_values(EngineState& state, int32_t a, int32_t b) {
+    if (b == 0) report_error(state, "０除算エラー", msg("０で剰余演算しました。"));
+    if (b == -1) return 0;
+    return a % b;
+}
+
 // `%var,expression`: var = op(var, value), then the limits.
-template <typename Op>
-void update_numeric(EngineState& state, std::string_view wrong_destination, Op op) {
+void update_numeric(EngineState& state, std::string_view wrong_destination, NumericOperation op) {
     int32_t number = read_numeric_destination(state, wrong_destination);
     expect_comma(state);
     int32_t value = evaluate_expression(state);
-    store_clamped(state, number, op(numeric_variable(state, number), value));
+    store_clamped(state, number, op(state, numeric_variable(state, number), value));
 }
 
 void cmd_add(EngineState& state) {
@@ -42,34 +61,23 @@ void cmd_add(EngineState& state) {
         set_string_variable(state, number, string_variable(state, number) + tail);
         return;
     }
-    update_numeric(state, "addの第一引数は数字／文字変数です。",
-                   [](int32_t a, int32_t b) { return wrap(bits(a) + bits(b)); });
+    update_numeric(state, "addの第一引数は数字／文字変数です。", add_values);
 }
 
-void cmd_sub(EngineState& state) {
-    update_numeric(state, "subの第一引数は数字変数です。", [](int32_t a, int32_t b) { return wrap(bits(a) - bits(b)); });
+bool compile_add(EngineState& state, int32_t p, StatementForm& form) {
+    int32_t q = p;
+    if (scan_variable(state, q, '$', form.number)) return compile_string_store(state, p, form, true);
+    return compile_numeric_update(state, p, form, add_values);
 }
 
-void cmd_mul(EngineState& state) {
-    update_numeric(state, "mulの第一引数は数字変数です。", [](int32_t a, int32_t b) { return wrap(bits(a) * bits(b)); });
-}
+void cmd_sub(EngineState& state) { update_numeric(state, "subの第一引数は数字変数です。", subtract_values); }
+void cmd_mul(EngineState& state) { update_numeric(state, "mulの第一引数は数字変数です。", multiply_values); }
+void cmd_div(EngineState& state) { update_numeric(state, "divの第一引数は数字変数です。", divide_values); }
+void cmd_mod(EngineState& state) { update_numeric(state, "modの第一引数は数字変数です。", remainder_values); }
 
-// The one quotient that does not fit, INT_MIN / -1, wraps to INT_MIN like the
-// other operations; its remainder is 0.
-void cmd_div(EngineState& state) {
-    update_numeric(state, "divの第一引数は数字変数です。", [&state](int32_t a, int32_t b) {
-        if (b == 0) report_error(state, "０除算エラー", msg("０で除算しました。"));
-        if (b == -1) return wrap(0u - bits(a));
-        return a / b;
-    });
-}
-
-void cmd_mod(EngineState& state) {
-    update_numeric(state, "modの第一引数は数字変数です。", [&state](int32_t a, int32_t b) {
-        if (b == 0) report_error(state, "０除算エラー", msg("０で剰余演算しました。"));
-        if (b == -1) return 0;
-        return a % b;
-    });
+template <NumericOperation Op>
+bool compile_update(EngineState& state, int32_t p, StatementForm& form) {
+    return compile_numeric_update(state, p, form, Op);
 }
 
 void step_numeric(EngineState& state, std::string_view wrong_destination, uint32_t step) {
@@ -79,6 +87,13 @@ void step_numeric(EngineState& state, std::string_view wrong_destination, uint32
 
 void cmd_inc(EngineState& state) { step_numeric(state, "incの引数は数字変数です。", 1u); }
 void cmd_dec(EngineState& state) { step_numeric(state, "decの引数は数字変数です。", 0u - 1u); }
+
+bool compile_inc(EngineState& state, int32_t p, StatementForm& form) {
+    return compile_numeric_step(state, p, form, add_values, 1);
+}
+bool compile_dec(EngineState& state, int32_t p, StatementForm& form) {
+    return compile_numeric_step(state, p, form, add_values, -1);
+}
 
 // An empty range has no value to draw: rnd stores 0 and rnd2 its lower bound,
 // without using up a random number.
@@ -144,13 +159,13 @@ void cmd_noloaderror(EngineState& state) { suppress_load_errors(state); }
 }  // namespace
 
 void bind_value_commands(CommandTable& table) {
-    bind_command(table, "add", cmd_add);
-    bind_command(table, "sub", cmd_sub);
-    bind_command(table, "mul", cmd_mul);
-    bind_command(table, "div", cmd_div);
-    bind_command(table, "mod", cmd_mod);
-    bind_command(table, "inc", cmd_inc);
-    bind_command(table, "dec", cmd_dec);
+    bind_command(table, "add", cmd_add, compile_add);
+    bind_command(table, "sub", cmd_sub, compile_update<subtract_values>);
+    bind_command(table, "mul", cmd_mul, compile_update<multiply_values>);
+    bind_command(table, "div", cmd_div, compile_update<divide_values>);
+    bind_command(table, "mod", cmd_mod, compile_update<remainder_values>);
+    bind_command(table, "inc", cmd_inc, compile_inc);
+    bind_command(table, "dec", cmd_dec, compile_dec);
     bind_command(table, "rnd", cmd_rnd);
     bind_command(table, "rnd2", cmd_rnd2);
     bind_command(table, "sin", cmd_sin);

@@ -5,6 +5,7 @@
 #include "engine/errors.h"
 #include "engine/expressions.h"
 #include "engine/readers.h"
+#include "engine/statement_forms.h"
 #include "engine/variables.h"
 
 namespace kaleid {
@@ -32,6 +33,14 @@ void cmd_mov(EngineState& state) {
     } else {
         report_error(state, "構文エラー", msg("movの第一引数は数字／文字変数／配列です。"));
     }
+}
+
+int32_t second_value(EngineState&, int32_t, int32_t value) { return value; }
+
+bool compile_mov(EngineState& state, int32_t p, StatementForm& form) {
+    int32_t q = p;
+    if (scan_variable(state, q, '$', form.number)) return compile_string_store(state, p, form, false);
+    return compile_numeric_update(state, p, form, second_value);
 }
 
 // mov3 … mov10: N values into a variable and the ones after it.
@@ -102,7 +111,7 @@ void cmd_intlimit(EngineState& state) {
 void bind_variable_commands(CommandTable& table) {
     bind_command(table, "dim", cmd_dim);
     bind_command(table, "intlimit", cmd_intlimit);
-    bind_command(table, "mov", cmd_mov);
+    bind_command(table, "mov", cmd_mov, compile_mov);
     bind_command(table, "mov3", cmd_mov_n<3>);
     bind_command(table, "mov4", cmd_mov_n<4>);
     bind_command(table, "mov5", cmd_mov_n<5>);

@@ -14,10 +14,25 @@ VariableState::VariableState() {
     upper_limit.fill(NoLimit);
 }
 
+namespace {
+
+[[noreturn, gnu::noinline, gnu::cold]] void variable_out_of_range(EngineState& state, int32_t number) {
+    report_error(state, "エラー", msg("変数番号%dは範囲外です（0～4095）。", {int64_t{number}}));
+}
+
+[[gnu::noinline]] void clamp_limited_variables(EngineState& state) {
+    VariableState& v = state.variables;
+    for (int32_t n : v.limited) {
+        int32_t& value = v.numeric[n];
+        if (value > v.upper_limit[n]) value = v.upper_limit[n];
+        if (value < v.lower_limit[n]) value = v.lower_limit[n];
+    }
+}
+
+}  // namespace
+
 void check_variable_number(EngineState& state, int32_t number) {
-    if (number < 0 || number >= VariableCount)
-        report_error(state, "エラー",
-                     msg("変数番号%dは範囲外です（0～4095）。", {int64_t{number}}));
+    if (number < 0 || number >= VariableCount) variable_out_of_range(state, number);
 }
 
 int32_t numeric_variable(EngineState& state, int32_t number) {
@@ -157,12 +172,7 @@ void declare_array(EngineState& state, const ArrayElement& declaration) {
 }
 
 void apply_variable_limits(EngineState& state) {
-    VariableState& v = state.variables;
-    for (int32_t n : v.limited) {
-        int32_t& value = v.numeric[n];
-        if (value > v.upper_limit[n]) value = v.upper_limit[n];
-        if (value < v.lower_limit[n]) value = v.lower_limit[n];
-    }
+    if (!state.variables.limited.empty()) clamp_limited_variables(state);
 }
 
 void set_variable_limits(EngineState& state, int32_t number, int32_t lower, int32_t upper) {
@@ -191,12 +201,15 @@ const std::string* string_alias(const EngineState& state, std::string_view name)
 }
 
 void define_numeric_alias(EngineState& state, std::string name, int32_t value) {
+    // A name read before as something else may now be this alias.
+    forget_parses(state);
     VariableState& v = state.variables;
     v.numeric_alias_index.insert(name, static_cast<int32_t>(v.numeric_aliases.size()));
     v.numeric_aliases.push_back({std::move(name), value});
 }
 
 void define_string_alias(EngineState& state, std::string name, std::string value) {
+    forget_parses(state);
     VariableState& v = state.variables;
     v.string_alias_index.insert(name, static_cast<int32_t>(v.string_aliases.size()));
     v.string_aliases.push_back({std::move(name), std::move(value)});
@@ -208,6 +221,7 @@ void store_clamped(EngineState& state, int32_t number, int32_t value) {
 }
 
 void reset_variables_for_startup(EngineState& state) {
+    forget_parses(state);  // the aliases go
     VariableState& v = state.variables;
     clear_non_global_variables(state);
     v.lower_limit.fill(NoLimit);

@@ -51,6 +51,8 @@ void poll_traps(EngineState& state) {
     if (clicked && t.state != 2) fire();
 }
 
+bool traps_armed(const EngineState& state) { return state.traps.timer.on || !state.traps.click.label.empty(); }
+
 bool traps_settled(const EngineState& state) { return state.traps.timer.on || state.traps.click.label.empty(); }
 
 void clear_click_trap_label(EngineState& state) { state.traps.click.label.clear(); }

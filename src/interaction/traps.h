@@ -29,6 +29,9 @@ struct TrapState {
 };
 
 void poll_traps(EngineState& state);
+// Whether a poll could do anything at all: a timer trap is on or a click
+// trap has a label.
+bool traps_armed(const EngineState& state);
 // Whether polling again right after a poll, with no time passing and no new
 // message, would change nothing: only an armed click trap takes another
 // left-button-up from the queue at every poll.

@@ -1,0 +1,176 @@
+#include "engine/statement_forms.h"
+
+#include "engine/engine_state.h"
+#include "engine/expressions.h"
+#include "engine/labels.h"
+#include "engine/readers.h"
+#include "engine/trace.h"
+#include "engine/variables.h"
+
+namespace kaleid {
+namespace {
+
+void skip_blank_bytes(const char* b, int32_t& p) {
+    while (b[p] == ' ' || b[p] == '\t') ++p;
+}
+
+bool is_name_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool is_name_byte(char c) { return is_name_start(c) || (c >= '0' && c <= '9'); }
+
+}  // namespace
+
+bool parses_cacheable(const EngineState& state) {
+    return state.readers.cache_parses && state.readers.nesting == 0 && !tracing(state);
+}
+
+bool scan_variable(const EngineState& state, int32_t& p, char marker, int32_t& number) {
+    const char* b = state.script.buffer.data();
+    int32_t q = p;
+    skip_blank_bytes(b, q);
+    if (b[q] != marker) return false;
+    ++q;
+    skip_blank_bytes(b, q);
+    int32_t value = 0, digits = 0;
+    for (; b[q] >= '0' && b[q] <= '9'; ++q, ++digits) {
+        if (digits == 9) return false;
+        value = value * 10 + (b[q] - '0');
+    }
+    if (digits == 0 || value >= VariableCount) return false;
+    skip_blank_bytes(b, q);
+    number = value;
+    p = q;
+    return true;
+}
+
+bool scan_comma(const EngineState& state, int32_t& p) {
+    const char* b = state.script.buffer.data();
+    int32_t q = p;
+    skip_blank_bytes(b, q);
+    if (b[q] != ',') return false;
+    ++q;
+    skip_blank_bytes(b, q);
+    p = q;
+    return true;
+}
+
+bool scan_expression(const EngineState& state, int32_t& p, int32_t& at) {
+    const CompiledExpression* x = compiled_expression_at(state, p);
+    if (!x) return false;
+    at = p;
+    p = x->end;
+    return true;
+}
+
+bool scan_string(const EngineState& state, int32_t& p, StatementForm& form) {
+    const char* b = state.script.buffer.data();
+    int32_t q = p;
+    skip_blank_bytes(b, q);
+    if (b[q] == '$') {
+        if (!scan_variable(state, q, '$', form.source)) return false;
+        p = q;
+        return true;
+    }
+    if (b[q] != '"') return false;
+    int32_t start = ++q;
+    for (; b[q] != '"'; ++q)
+        if (b[q] == '\n' || b[q] == '\0' || q - start == MaxQuotedString) return false;
+    form.source = -1;
+    form.text.assign(b + start, static_cast<size_t>(q - start));
+    ++q;
+    skip_blank_bytes(b, q);
+    p = q;
+    return true;
+}
+
+bool scan_label(const EngineState& state, int32_t& p, int32_t& row) {
+    const char* b = state.script.buffer.data();
+    int32_t q = p;
+    skip_blank_bytes(b, q);
+    if (b[q] != '*') return false;
+    ++q;
+    skip_blank_bytes(b, q);
+    int32_t start = q;
+    if (!is_name_start(b[q])) return false;
+    while (is_name_byte(b[q])) ++q;
+    if (q - start > MaxToken) return false;
+    std::optional<int32_t> found = find_label(state.labels, std::string_view(b + start, static_cast<size_t>(q - start)));
+    if (!found) return false;
+    skip_blank_bytes(b, q);
+    row = *found;
+    p = q;
+    return true;
+}
+
+std::string_view string_parameter(const EngineState& state, const StatementForm& form) {
+    if (form.source < 0) return form.text;
+    // As read_string cuts a long variable to its 512-byte buffer.
+    return std::string_view(state.variables.strings[form.source]).substr(0, ParameterBufferSize - 1);
+}
+
+namespace {
+
+bool run_numeric_update(EngineState& state, const StatementForm& form) {
+    const CompiledExpression* x = compiled_expression_at(state, form.at[0]);
+    if (!x) return false;
+    int32_t value = run_compiled_expression(state, *x);
+    int32_t& variable = state.variables.numeric[form.number];
+    variable = form.operation(state, variable, value);
+    apply_variable_limits(state);
+    return true;
+}
+
+bool run_numeric_step(EngineState& state, const StatementForm& form) {
+    int32_t& variable = state.variables.numeric[form.number];
+    variable = form.operation(state, variable, form.value);
+    state.script_pos = form.end;
+    apply_variable_limits(state);
+    return true;
+}
+
+bool run_string_store(EngineState& state, const StatementForm& form) {
+    std::string_view text = string_parameter(state, form);
+    std::string& variable = state.variables.strings[form.number];
+    if (form.source == form.number) {
+        std::string copy(text);  // the parameter is the variable itself
+        if (form.code[0] == 0) variable = std::move(copy);
+        else variable += copy;
+    } else if (form.code[0] == 0) {
+        variable.assign(text.data(), text.size());
+    } else {
+        variable.append(text);
+    }
+    state.script_pos = form.end;
+    return true;
+}
+
+}  // namespace
+
+bool compile_numeric_update(EngineState& state, int32_t p, StatementForm& form, NumericOperation operation) {
+    if (!scan_variable(state, p, '%', form.number) || !scan_comma(state, p) || !scan_expression(state, p, form.at[0]))
+        return false;
+    form.end = p;
+    form.operation = operation;
+    form.run = run_numeric_update;
+    return true;
+}
+
+bool compile_numeric_step(EngineState& state, int32_t p, StatementForm& form, NumericOperation operation,
+                          int32_t step) {
+    if (!scan_variable(state, p, '%', form.number)) return false;
+    form.end = p;
+    form.operation = operation;
+    form.value = step;
+    form.run = run_numeric_step;
+    return true;
+}
+
+bool compile_string_store(EngineState& state, int32_t p, StatementForm& form, bool append) {
+    if (!scan_variable(state, p, '$', form.number) || !scan_comma(state, p) || !scan_string(state, p, form))
+        return false;
+    form.end = p;
+    form.code[0] = append ? 1 : 0;
+    form.run = run_string_store;
+    return true;
+}
+
+}  // namespace kaleid

@@ -1,0 +1,207 @@
+// Compiled expressions and statements: a script gives the same variables,
+// errors (title, message, location and context) and trace whether what the
+// readers learnt at a position is used again or every parameter is read afresh.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/engine_cases.h"
+#include "engine/engine_state.h"
+#include "engine/expressions.h"
+#include "engine/trace.h"
+#include "engine/variables.h"
+
+namespace kaleid::test {
+namespace {
+
+struct CacheRun {
+    TestEngine::Outcome outcome;
+    std::vector<int32_t> numbers;
+    std::vector<std::string> strings;
+    std::string trace;
+};
+
+CacheRun run_once(const std::string& script, bool cached, bool traced = false) {
+    TestEngine engine;
+    engine.load(script);
+    engine.state().readers.cache_parses = cached;
+    std::string path = engine.dir().file("trace.txt");
+    if (traced) {
+        EXPECT_TRUE(open_trace(engine.state(), path.c_str()));
+    }
+    CacheRun run;
+    run.outcome = engine.run();
+    if (traced) {
+        close_trace(engine.state());
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        run.trace = text.str();
+    }
+    for (int32_t n = 0; n < 64; ++n) {
+        run.numbers.push_back(engine.state().variables.numeric[n]);
+        run.strings.push_back(to_utf8(engine.state().variables.strings[n]));
+    }
+    return run;
+}
+
+// Runs the script both ways and expects the same end; returns the cached run.
+CacheRun expect_same_both_ways(const std::string& script, bool traced = false) {
+    CacheRun plain = run_once(script, false, traced);
+    CacheRun cached = run_once(script, true, traced);
+    EXPECT_EQ(cached.outcome.error, plain.outcome.error) << script;
+    EXPECT_EQ(cached.outcome.title, plain.outcome.title) << script;
+    EXPECT_EQ(cached.outcome.text, plain.outcome.text) << script;
+    EXPECT_EQ(cached.numbers, plain.numbers) << script;
+    EXPECT_EQ(cached.strings, plain.strings) << script;
+    EXPECT_EQ(cached.trace, plain.trace) << script;
+    return cached;
+}
+
+std::string game(const std::string& define, const std::string& body) {
+    return "*define\n" + define + "game\n*start\n" + body + "\nend\n";
+}
+
+// Each body runs inside a loop of five rounds, so every position is read once
+// afresh and then four times from what was kept.
+std::string looped(const std::string& body) {
+    return "for %20 = 1 to 5\n" + body + "\nnext";
+}
+
+TEST(ParseCache, ExpressionsAndCommandsAgreeWithFreshReading) {
+    const std::string define =
+        "numalias five,5\nstralias greeting,\"hi\"\ndim ?1[3][2]\nintlimit 9,-3,40\n";
+    for (const char* body : {
+             "add %0,%20",
+             "add %0,%20*3+(2-%20) mod 4 : sub %1,-%20 : mul %2,%20+1 : div %3,%20 : mod %4,%20",
+             "mov %3,7 : div %3,2 : mod %3,%20+1 : inc %5 : dec %6",
+             "mov %7,%%20 : mov %8,?1[%20 mod 4][1] + five : mov ?1[%20 mod 3][0],%20",
+             "mov %9,%9+17",  // clamped by intlimit at every store
+             "add %10,2147483647 : add %11,65536*65536+%20 : sub %12,2147483647*3",
+             "mov $0,\"ab\" : add $0,$0 : add $1,greeting : mid $2,$0,%20-1,2 : mid $3,\"abcdef\",%20,%20",
+             "if %20 mod 2 == 0 add %13,1\nnotif %20 >= 3 && %20 <> 4 add %14,1\nif %20 > 1 & %20 < 5 add %15,1",
+             "if $0 == \"\" mov $0,\"x\" : add $4,$0\nif five = 5 add %16,five",
+             "gosub *sub : if %20 == 5 goto *out : add %17,1\n*back",
+             "mov $5,\"0123456789012345678901234567890123456789\" : add $5,$5 : mid $6,$5,70,20",
+         }) {
+        expect_same_both_ways(game(define, looped(body) + "\n*out\n") + "*sub\nadd %18,%20\nreturn\n");
+    }
+}
+
+TEST(ParseCache, ErrorsAtAKeptPositionAreReportedAsByTheReaders) {
+    const std::string define = "dim ?1[3]\n";
+    for (const char* body : {
+             "mov %0,10/(3-%20)",           // division by zero in the third round
+             "mov %0,10 mod (%20-4)",       // remainder by zero in the fourth
+             "div %1,%20-2",                // the div command's own check
+             "mov %0,?1[%20]",              // beyond the declared range in the fourth round
+             "mov %0,?1[%20-2]",            // a negative index in the first
+             "mov %0,%%22 : add %22,%20*1000",  // a variable number out of range in the third round
+             "mov %0,%20 : if %20 == 3 mov %0,1/0",
+             "mid $0,\"abc\",1,10/(%20-2)",
+             "if 10/(%20-3) == 1 mov %1,1",
+         }) {
+        CacheRun run = expect_same_both_ways(game(define, looped(body)));
+        EXPECT_TRUE(run.outcome.error) << body;
+    }
+}
+
+TEST(ParseCache, TraceLinesAreWrittenWhileTracing) {
+    CacheRun run = expect_same_both_ways(
+        game("numalias two,2\n", looped("add %0,%20+two : mov %1,%%20 : if %0 > 3 add %2,1")), true);
+    EXPECT_NE(run.trace.find("数字変数%20へアクセス"), std::string::npos);
+}
+
+TEST(ParseCache, ARewrittenBracketIsReadAgain) {
+    // The first round keeps `"】"`; the text line's full-width bracket then
+    // turns that closing bracket into "]]", which the second round must see.
+    CacheRun run = expect_same_both_ways(
+        "*define\npretextgosub *pt\nzenkakko\ngame\n*start\ngoto *first\n*text\n【abc\n*first\n"
+        "mov $0,\"】\" : add $1,$0 : inc %5\nif %5 < 2 goto *text\nend\n*pt\ngettag $2\nreturn\n");
+    EXPECT_FALSE(run.outcome.error) << run.outcome.text;
+    EXPECT_EQ(run.strings[0], "]]");
+    EXPECT_EQ(run.strings[1], "】]]");
+}
+
+TEST(ParseCache, AnAliasDefinedAfterACompiledReadingIsSeen) {
+    TestEngine engine;
+    engine.load("*define\nmov %0,val + 1\n");
+    EngineState& state = engine.state();
+    define_numeric_alias(state, "val", 5);
+    engine.seek("val");
+    int32_t at = state.script_pos;
+    for (int round = 0; round < 3; ++round) {
+        state.script_pos = at;
+        EXPECT_EQ(evaluate_expression(state), 6);
+    }
+    ASSERT_NE(compiled_expression_at(state, at), nullptr);
+    // A start-up empties the aliases; the name then means what it is defined as anew.
+    reset_variables_for_startup(state);
+    define_numeric_alias(state, "val", 40);
+    engine.seek("val");
+    EXPECT_EQ(evaluate_expression(state), 41);
+    reset_variables_for_startup(state);
+    engine.seek("val");
+    ReaderError e = error_of([&] { evaluate_expression(state); });
+    EXPECT_TRUE(e.thrown);
+    EXPECT_EQ(e.message, "数字がくるべきところに数字がありません。");
+}
+
+TEST(ParseCache, ExpressionTablesEvaluateAlikeRepeatedly) {
+    // Random expressions over a few variables, each evaluated at its own
+    // position several times; the compiled runs must match the first reading.
+    std::string lines;
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    std::vector<std::string> expressions;
+    for (int i = 0; i < 200; ++i) {
+        std::string e;
+        int operands = 1 + static_cast<int>(next(6));
+        int open = 0;
+        bool divisor = false;  // kept a nonzero literal, so that the table runs to its end
+        for (int k = 0; k < operands; ++k) {
+            if (!divisor && next(4) == 0) {
+                e += "(";
+                ++open;
+            }
+            if (!divisor && next(5) == 0) e += "-";  // a sign is a 0 and a subtraction
+            switch (divisor ? 0 : next(4)) {
+                case 0: e += std::to_string(1 + next(100000)); break;
+                case 1: e += "%" + std::to_string(next(8)); break;
+                case 2: e += "%%" + std::to_string(next(3)); break;
+                default: e += "?1[" + std::to_string(next(4)) + "]"; break;
+            }
+            if (open > 0 && next(3) == 0) {
+                e += ")";
+                --open;
+            }
+            static const char* const operators[] = {"+", "-", "*", " mod ", "/"};
+            divisor = false;
+            if (k + 1 < operands) {
+                uint32_t op = next(5);
+                e += operators[op];
+                divisor = op >= 3;
+            }
+        }
+        while (open-- > 0) e += ")";
+        expressions.push_back(e);
+    }
+    std::string body;
+    for (size_t i = 0; i < expressions.size(); ++i)
+        body += "mov %" + std::to_string(30 + i % 20) + "," + expressions[i] + "\n";
+    std::string script = game("dim ?1[3]\n",
+                              "mov %0,3 : mov %1,7 : mov %2,1 : mov %3,-9 : mov %4,65536 : mov ?1[2],11\n" +
+                                  looped(body));
+    CacheRun run = expect_same_both_ways(script);
+    // Divisions by zero are among the outcomes; the table reaches its end here.
+    EXPECT_FALSE(run.outcome.error) << run.outcome.text;
+}
+
+}  // namespace
+}  // namespace kaleid::test
