@@ -1,8 +1,10 @@
 #include "graphics/alpha_blend.h"
 
 #include <cstring>
+#include <vector>
 
 #include "graphics/blend.h"
+#include "graphics/spread.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -18,6 +20,54 @@ namespace {
 struct DividedProduct {
     uint8_t operator()(uint8_t i, uint8_t j) const { return static_cast<uint8_t>(blend_divide(uint32_t{i} * j)); }
 };
+
+// In 16-bit lanes, where a 16-bit x / 255 is a multiply-high and a shift.
+inline uint8_t lane_product(uint8_t a, uint8_t b) { return static_cast<uint8_t>(static_cast<uint16_t>(a * b) / 255); }
+
+// d = T(s, 255 − w) + T(d, w), or with `Premultiplied` min(255, s + T(d, w)),
+// byte by byte; `s_scale` (blend_scale_factor of the global alpha, or 0 for
+// none) first takes s to T(s, g).
+template <bool Premultiplied>
+void blend_bytes(const uint8_t* __restrict s, const uint8_t* __restrict w, uint8_t* __restrict d,
+                 int32_t n, uint32_t s_scale) {
+    for (int32_t k = 0; k < n; ++k) {
+        uint8_t source = s[k];
+        if (s_scale) source = static_cast<uint8_t>((source * s_scale) >> 16);
+        if constexpr (Premultiplied) {
+            const uint16_t v = static_cast<uint16_t>(source + lane_product(d[k], w[k]));
+            d[k] = static_cast<uint8_t>(v > 255 ? 255 : v);
+        } else {
+            d[k] = static_cast<uint8_t>(lane_product(source, static_cast<uint8_t>(255 - w[k])) +
+                                        lane_product(d[k], w[k]));
+        }
+    }
+}
+
+void blend_rows_bytes(const AlphaRows& rows, AlphaRule rule, uint8_t g) {
+    const int32_t n = rows.width * 3;
+    std::vector<uint8_t> weights(static_cast<size_t>(rows.width)), spread(static_cast<size_t>(n));
+    const bool premultiplied = rule == AlphaRule::Premultiplied || rule == AlphaRule::PremultipliedGlobal;
+    // Under a global alpha the mask rule is the plain one with the weight of
+    // the destination 255 − T(255 − m, g); the premultiplied one scales the
+    // source instead.
+    const uint32_t s_scale = rule == AlphaRule::PremultipliedGlobal && g < 255 ? blend_scale_factor(g) : 0;
+    for (int32_t r = 0; r < rows.height; ++r) {
+        const uint8_t* s = rows.colour + r * rows.src_step;
+        const uint8_t* m = rows.mask + r * rows.src_step;
+        uint8_t* d = rows.dst + r * rows.dst_step;
+        if (rule == AlphaRule::MaskGlobal) {
+            for (int32_t x = 0; x < rows.width; ++x)
+                weights[x] = static_cast<uint8_t>(255 - lane_product(static_cast<uint8_t>(255 - m[3 * x]), g));
+        } else {
+            for (int32_t x = 0; x < rows.width; ++x) weights[x] = m[3 * x];
+        }
+        spread_to_bytes(weights.data(), spread.data(), rows.width);
+        if (premultiplied)
+            blend_bytes<true>(s, spread.data(), d, n, s_scale);
+        else
+            blend_bytes<false>(s, spread.data(), d, n, 0);
+    }
+}
 
 #ifdef KALEID_HAS_AVX2_KERNEL
 
@@ -178,6 +228,7 @@ __attribute__((target("avx2"))) void blend_rows_avx2(const AlphaRows& rows, uint
 bool alpha_kernel_available(AlphaKernel kernel) {
     switch (kernel) {
         case AlphaKernel::Plain:
+        case AlphaKernel::Bytes:
             return true;
         case AlphaKernel::Avx2:
 #ifdef KALEID_HAS_AVX2_KERNEL
@@ -191,7 +242,7 @@ bool alpha_kernel_available(AlphaKernel kernel) {
 
 AlphaKernel fastest_alpha_kernel() {
     static const AlphaKernel best =
-        alpha_kernel_available(AlphaKernel::Avx2) ? AlphaKernel::Avx2 : AlphaKernel::Plain;
+        alpha_kernel_available(AlphaKernel::Avx2) ? AlphaKernel::Avx2 : AlphaKernel::Bytes;
     return best;
 }
 
@@ -209,6 +260,7 @@ void blend_alpha_rows(const AlphaRows& rows, AlphaRule rule, uint8_t g, AlphaKer
         }
     }
 #endif
+    if (kernel == AlphaKernel::Bytes) return blend_rows_bytes(rows, rule, g);
     blend_alpha_rows_plain(rows, rule, g, DividedProduct{});
 }
 

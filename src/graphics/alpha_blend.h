@@ -74,10 +74,12 @@ void blend_alpha_rows_plain(const AlphaRows& rows, AlphaRule rule, uint8_t g, co
     }
 }
 
-// The ways the rows can be blended; every one gives the same bytes.
-enum class AlphaKernel { Plain, Avx2 };
+// The ways the rows can be blended; every one gives the same bytes. Bytes
+// spreads each row's weights under their bytes first, so that the blend is a
+// loop over bytes that the compiler vectorises for any processor.
+enum class AlphaKernel { Plain, Bytes, Avx2 };
 
-// True when this processor can run the kernel (Plain always).
+// True when this processor can run the kernel (Plain and Bytes always).
 bool alpha_kernel_available(AlphaKernel kernel);
 // The fastest kernel this processor runs, found once.
 AlphaKernel fastest_alpha_kernel();

@@ -43,7 +43,7 @@ const char* rule_name(AlphaRule rule) {
 
 std::vector<AlphaKernel> available_kernels() {
     std::vector<AlphaKernel> kernels;
-    for (AlphaKernel k : {AlphaKernel::Plain, AlphaKernel::Avx2})
+    for (AlphaKernel k : {AlphaKernel::Plain, AlphaKernel::Bytes, AlphaKernel::Avx2})
         if (alpha_kernel_available(k)) kernels.push_back(k);
     return kernels;
 }
