@@ -185,13 +185,18 @@ bool runs_in_phase(const CommandEntry& entry, Phase phase) {
     slot.form_state = compiled ? CachedStatement::FormState::Ready : CachedStatement::FormState::None;
 }
 
+bool runs_directly(const EngineState& state, const CachedStatement& statement, Phase phase) {
+    return statement.plain && !state.interpreter.reset_pending && !state.trace.file &&
+           runs_in_phase(*statement.entry, phase);
+}
+
 // A built-in command with nothing in its way (no reset pending, no trace)
 // runs from its compiled form, or through its handler, which also gives the
 // compiled form at its first clean run; anything else takes the full dispatch.
-void run_statement(EngineState& state, CachedStatement& statement, Phase phase) {
-    if (statement.plain && !state.interpreter.reset_pending && !state.trace.file &&
-        runs_in_phase(*statement.entry, phase)) {
-        if (statement.form.run && statement.form.run(state, statement.form)) return;
+// True when the compiled form ran.
+bool run_statement(EngineState& state, CachedStatement& statement, Phase phase) {
+    if (runs_directly(state, statement, phase)) {
+        if (statement.form.run && statement.form.run(state, statement.form)) return true;
         const CommandEntry& entry = *statement.entry;
         bool learn = statement.form_state == CachedStatement::FormState::Unknown && entry.compiler &&
                      state.readers.cache_parses;
@@ -199,9 +204,52 @@ void run_statement(EngineState& state, CachedStatement& statement, Phase phase) 
         uint64_t generation = state.readers.generation;
         entry.handler(state);
         if (learn) compile_statement(state, start, generation);
-        return;
+        return false;
     }
     dispatch_resolved_command(state, statement.token, statement.entry, phase);
+    return false;
+}
+
+// What the main loop does before each statement, while nothing but compiled
+// statements runs: those change none of the hooks (no trap is armed, no
+// reset or menu request comes, the page and the read flags stay as they
+// are), so each statement is found and run straight after the separators
+// and hooks before it. Stops short of the outside-event check, saying false;
+// or at a statement it does not run itself, saying true, with everything
+// before that statement done.
+bool run_compiled_chain(EngineState& state, Phase phase, bool save_point_due, bool flags_present) {
+    InterpreterState& in = state.interpreter;
+    int32_t& pos = state.script_pos;
+    const char* b = state.script.buffer.data();
+    CachedStatement* cache = in.statement_cache.data();
+    uint64_t generation = state.readers.generation;
+    for (;;) {
+        if (((in.statements + 1) & 0x3FF) == 0) return false;
+        ++in.statements;
+        if (is_separator(b[pos])) {
+            int32_t limit = pos + static_cast<int32_t>(0x3FF - (in.statements & 0x3FF));
+            int32_t end = pos;
+            while (end < limit && is_separator(b[end])) ++end;
+            if (flags_present) update_read_flags_range(state, pos, end);
+            in.statements += end - pos;
+            pos = end;
+        }
+        if (save_point_due) take_save_point(state);
+        if (flags_present) update_read_flags(state);
+        if (is_separator(b[pos])) {
+            ++pos;
+            continue;
+        }
+        CachedStatement& statement = cache[static_cast<size_t>(pos) & (StatementCacheSlots - 1)];
+        if (statement.position != pos || statement.generation != generation || !statement.form.run ||
+            !runs_directly(state, statement, phase))
+            return true;
+        pos = statement.after;
+        if (!statement.form.run(state, statement.form)) {
+            pos = statement.position;  // the full dispatch runs its handler
+            return true;
+        }
+    }
 }
 
 }  // namespace
@@ -225,56 +273,66 @@ void run_interpreter(EngineState& state, Phase phase) {
     // separators changes neither, so they are asked again only after anything
     // else ran.
     bool hooks_known = false, save_point_due = false, flags_present = false;
+    // Whether a compiled chain stopped at a statement with the hooks before it done.
+    bool hooks_done = false;
     while (!in.restart_request) {
         int32_t& pos = state.script_pos;
-        if (in.menu_reset_request) {
-            reset_game(state);
-            in.menu_reset_request = false;
-            hooks_known = false;
+        if (!hooks_done) {
+            if (in.menu_reset_request) {
+                reset_game(state);
+                in.menu_reset_request = false;
+                hooks_known = false;
+            }
+            if (traps_armed(state)) {
+                int32_t before_traps = pos;
+                poll_traps(state);
+                if (pos != before_traps) hooks_known = false;
+            }
+            // The window must stay responsive even in a script that never waits.
+            if ((++in.statements & 0x3FF) == 0) {
+                check_outside_events(state);
+                hooks_known = false;
+            }
+            if (!hooks_known) {
+                save_point_due =
+                    phase == Phase::Game && text_page_is_empty(state) && save_points_enabled(state);
+                flags_present = read_flags_present(state);
+                hooks_known = true;
+            }
+            const char* b = state.script.buffer.data();
+            // A run of separators is walked in this one pass: nothing between two
+            // of them can change what the hooks see, so the traps are polled once
+            // and the save point is taken only before the byte after the run, with
+            // every byte of the run still marked read. The run stops short of the
+            // next outside-event check, which lets engine time pass in headless runs.
+            if (is_separator(b[pos]) && traps_settled(state)) {
+                int32_t limit = pos + static_cast<int32_t>(0x3FF - (in.statements & 0x3FF));
+                int32_t end = pos;
+                while (end < limit && is_separator(b[end])) ++end;
+                if (flags_present) update_read_flags_range(state, pos, end);
+                in.statements += end - pos;
+                pos = end;
+            }
+            if (save_point_due) take_save_point(state);
+            if (flags_present) update_read_flags(state);
+            if (is_separator(b[pos])) {
+                ++pos;
+                continue;
+            }
         }
-        if (traps_armed(state)) {
-            int32_t before_traps = pos;
-            poll_traps(state);
-            if (pos != before_traps) hooks_known = false;
-        }
-        // The window must stay responsive even in a script that never waits.
-        if ((++in.statements & 0x3FF) == 0) {
-            check_outside_events(state);
-            hooks_known = false;
-        }
-        if (!hooks_known) {
-            save_point_due =
-                phase == Phase::Game && text_page_is_empty(state) && save_points_enabled(state);
-            flags_present = read_flags_present(state);
-            hooks_known = true;
-        }
-        const char* b = state.script.buffer.data();
-        // A run of separators is walked in this one pass: nothing between two
-        // of them can change what the hooks see, so the traps are polled once
-        // and the save point is taken only before the byte after the run, with
-        // every byte of the run still marked read. The run stops short of the
-        // next outside-event check, which lets engine time pass in headless runs.
-        if (is_separator(b[pos]) && traps_settled(state)) {
-            int32_t limit = pos + static_cast<int32_t>(0x3FF - (in.statements & 0x3FF));
-            int32_t end = pos;
-            while (end < limit && is_separator(b[end])) ++end;
-            if (flags_present) update_read_flags_range(state, pos, end);
-            in.statements += end - pos;
-            pos = end;
-        }
-        if (save_point_due) take_save_point(state);
-        if (flags_present) update_read_flags(state);
-
-        unsigned char c = static_cast<unsigned char>(b[pos]);
-        if (is_separator(c)) {
-            ++pos;
-            continue;
-        }
+        hooks_done = false;
         hooks_known = false;
+        const char* b = state.script.buffer.data();
+        unsigned char c = static_cast<unsigned char>(b[pos]);
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') {
-            run_statement(state, read_command_token(state), phase);
+            bool compiled = run_statement(state, read_command_token(state), phase);
             if (phase == Phase::Define && in.game_reached) return;
             if (in.closing) return;
+            // A compiled statement changes no hook, so the ones asked before it still hold.
+            if (compiled && !traps_armed(state) && !in.menu_reset_request && !in.restart_request) {
+                hooks_known = true;
+                hooks_done = run_compiled_chain(state, phase, save_point_due, flags_present);
+            }
         } else if (c == '\0') {
             report_error(state, "スクリプトエラー", msg("ファイルの終端に達しました。"));
         } else if (c == '*') {
