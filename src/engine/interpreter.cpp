@@ -131,6 +131,12 @@ void run_text_line(EngineState& state, Phase phase, bool& already_called) {
     already_called = false;
 }
 
+bool runs_in_phase(const CommandEntry& entry, Phase phase) {
+    return entry.phase == CommandPhase::Common || (entry.phase == CommandPhase::Define) == (phase == Phase::Define);
+}
+
+uint8_t phase_bit(Phase phase) { return static_cast<uint8_t>(1u << static_cast<unsigned>(phase)); }
+
 // Kept out of line so that the cached case stays a few instructions.
 [[gnu::noinline]] CachedStatement& read_uncached_token(EngineState& state) {
     std::vector<CachedStatement>& cache = state.interpreter.statement_cache;
@@ -144,9 +150,13 @@ void run_text_line(EngineState& state, Phase phase, bool& already_called) {
     slot.generation = state.readers.generation;
     bool hidden = slot.token[0] != '_' && !state.interpreter.subroutines.empty() &&
                   state.interpreter.subroutines.contains(slot.token);
-    slot.plain = slot.entry && slot.entry->handler && !hidden;
+    bool plain = slot.entry && slot.entry->handler && !hidden;
+    slot.direct_phases = 0;
+    for (Phase phase : {Phase::Define, Phase::Game})
+        if (plain && runs_in_phase(*slot.entry, phase)) slot.direct_phases |= phase_bit(phase);
     slot.form_state = CachedStatement::FormState::Unknown;
     slot.form.run = nullptr;
+    slot.stopped_at = -1;
     slot.position = start;
     return slot;
 }
@@ -163,10 +173,6 @@ CachedStatement& read_command_token(EngineState& state) {
         }
     }
     return read_uncached_token(state);
-}
-
-bool runs_in_phase(const CommandEntry& entry, Phase phase) {
-    return entry.phase == CommandPhase::Common || (entry.phase == CommandPhase::Define) == (phase == Phase::Define);
 }
 
 // After a clean run of the handler: the compiled form of the statement that
@@ -186,8 +192,7 @@ bool runs_in_phase(const CommandEntry& entry, Phase phase) {
 }
 
 bool runs_directly(const EngineState& state, const CachedStatement& statement, Phase phase) {
-    return statement.plain && !state.interpreter.reset_pending && !state.trace.file &&
-           runs_in_phase(*statement.entry, phase);
+    return (statement.direct_phases & phase_bit(phase)) && !state.interpreter.reset_pending && !state.trace.file;
 }
 
 // A built-in command with nothing in its way (no reset pending, no trace)
@@ -217,19 +222,30 @@ bool run_statement(EngineState& state, CachedStatement& statement, Phase phase) 
 // and hooks before it. Stops short of the outside-event check, saying false;
 // or at a statement it does not run itself, saying true, with everything
 // before that statement done.
-bool run_compiled_chain(EngineState& state, Phase phase, bool save_point_due, bool flags_present) {
+bool run_compiled_chain(EngineState& state, Phase phase, bool save_point_due, bool flags_present,
+                        CachedStatement* last) {
     InterpreterState& in = state.interpreter;
     int32_t& pos = state.script_pos;
     const char* b = state.script.buffer.data();
     CachedStatement* cache = in.statement_cache.data();
     uint64_t generation = state.readers.generation;
+    uint8_t direct = phase_bit(phase);
     for (;;) {
         if (((in.statements + 1) & 0x3FF) == 0) return false;
         ++in.statements;
-        if (is_separator(b[pos])) {
-            int32_t limit = pos + static_cast<int32_t>(0x3FF - (in.statements & 0x3FF));
-            int32_t end = pos;
+        int32_t room = static_cast<int32_t>(0x3FF - (in.statements & 0x3FF));
+        int32_t end = pos;
+        if (last->stopped_at == pos && last->next_byte - pos <= room) {
+            end = last->next_byte;
+        } else if (is_separator(b[pos])) {
+            int32_t limit = pos + room;
             while (end < limit && is_separator(b[end])) ++end;
+            if (!is_separator(b[end])) {
+                last->stopped_at = pos;
+                last->next_byte = end;
+            }
+        }
+        if (end != pos) {
             if (flags_present) update_read_flags_range(state, pos, end);
             in.statements += end - pos;
             pos = end;
@@ -241,14 +257,16 @@ bool run_compiled_chain(EngineState& state, Phase phase, bool save_point_due, bo
             continue;
         }
         CachedStatement& statement = cache[static_cast<size_t>(pos) & (StatementCacheSlots - 1)];
+        // No reset is pending and no trace is written: the statement before ran from its form.
         if (statement.position != pos || statement.generation != generation || !statement.form.run ||
-            !runs_directly(state, statement, phase))
+            !(statement.direct_phases & direct))
             return true;
         pos = statement.after;
         if (!statement.form.run(state, statement.form)) {
             pos = statement.position;  // the full dispatch runs its handler
             return true;
         }
+        last = &statement;
     }
 }
 
@@ -325,13 +343,14 @@ void run_interpreter(EngineState& state, Phase phase) {
         const char* b = state.script.buffer.data();
         unsigned char c = static_cast<unsigned char>(b[pos]);
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') {
-            bool compiled = run_statement(state, read_command_token(state), phase);
+            CachedStatement& statement = read_command_token(state);
+            bool compiled = run_statement(state, statement, phase);
             if (phase == Phase::Define && in.game_reached) return;
             if (in.closing) return;
             // A compiled statement changes no hook, so the ones asked before it still hold.
             if (compiled && !traps_armed(state) && !in.menu_reset_request && !in.restart_request) {
                 hooks_known = true;
-                hooks_done = run_compiled_chain(state, phase, save_point_due, flags_present);
+                hooks_done = run_compiled_chain(state, phase, save_point_due, flags_present, &statement);
             }
         } else if (c == '\0') {
             report_error(state, "スクリプトエラー", msg("ファイルの終端に達しました。"));
