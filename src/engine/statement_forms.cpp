@@ -119,6 +119,17 @@ bool run_numeric_update(EngineState& state, const StatementForm& form) {
     return true;
 }
 
+// `%n,%m` or `%n,literal`: the operand is fixed by the script bytes, so it is
+// taken straight from the form.
+bool run_numeric_update_simple(EngineState& state, const StatementForm& form) {
+    int32_t value = form.code[0] ? state.variables.numeric[form.value] : form.value;
+    state.script_pos = form.end;
+    int32_t& variable = state.variables.numeric[form.number];
+    variable = form.operation(state, variable, value);
+    apply_variable_limits(state);
+    return true;
+}
+
 bool run_numeric_step(EngineState& state, const StatementForm& form) {
     int32_t& variable = state.variables.numeric[form.number];
     variable = form.operation(state, variable, form.value);
@@ -151,6 +162,12 @@ bool compile_numeric_update(EngineState& state, int32_t p, StatementForm& form, 
     form.end = p;
     form.operation = operation;
     form.run = run_numeric_update;
+    const CompiledExpression* x = compiled_expression_at(state, form.at[0]);
+    if (x->shape == CompiledExpression::Shape::Single && x->left.kind != CompiledOperand::Kind::Reader) {
+        form.code[0] = x->left.kind == CompiledOperand::Kind::Variable ? 1 : 0;
+        form.value = x->left.value;
+        form.run = run_numeric_update_simple;
+    }
     return true;
 }
 

@@ -86,6 +86,7 @@ TEST(ParseCache, ExpressionsAndCommandsAgreeWithFreshReading) {
         "numalias five,5\nstralias greeting,\"hi\"\ndim ?1[3][2]\nintlimit 9,-3,40\n";
     for (const char* body : {
              "add %0,%20",
+             "add %0,7 : sub %1,five : mul %2,%20 : mod %3,%9 : add %9,%20",  // one fixed operand
              "add %0,%20*3+(2-%20) mod 4 : sub %1,-%20 : mul %2,%20+1 : div %3,%20 : mod %4,%20",
              "mov %3,7 : div %3,2 : mod %3,%20+1 : inc %5 : dec %6",
              "mov %7,%%20 : mov %8,?1[%20 mod 4][1] + five : mov ?1[%20 mod 3][0],%20",
@@ -107,6 +108,8 @@ TEST(ParseCache, ErrorsAtAKeptPositionAreReportedAsByTheReaders) {
              "mov %0,10/(3-%20)",           // division by zero in the third round
              "mov %0,10 mod (%20-4)",       // remainder by zero in the fourth
              "div %1,%20-2",                // the div command's own check
+             "mov %2,%20-3 : div %1,%2",    // the same with a variable operand
+             "mov %2,%20-4 : mod %1,%2",
              "mov %0,?1[%20]",              // beyond the declared range in the fourth round
              "mov %0,?1[%20-2]",            // a negative index in the first
              "mov %0,%%22 : add %22,%20*1000",  // a variable number out of range in the third round
