@@ -215,6 +215,27 @@ bool run_statement(EngineState& state, CachedStatement& statement, Phase phase) 
     return false;
 }
 
+// How many separators may still be stepped over before the next outside-event check.
+int32_t separators_allowed(const InterpreterState& in) {
+    return static_cast<int32_t>(0x3FF - (in.statements & 0x3FF));
+}
+
+// The end of the separator run at ScriptPos, short of the next outside-event check.
+int32_t separator_run_end(const EngineState& state) {
+    const char* b = state.script.buffer.data();
+    int32_t end = state.script_pos;
+    int32_t limit = end + separators_allowed(state.interpreter);
+    while (end < limit && is_separator(b[end])) ++end;
+    return end;
+}
+
+// Counts the separators up to `end` as statements and marks them read.
+void step_over_separators(EngineState& state, int32_t end, bool flags_present) {
+    if (flags_present) update_read_flags_range(state, state.script_pos, end);
+    state.interpreter.statements += end - state.script_pos;
+    state.script_pos = end;
+}
+
 // What the main loop does before each statement, while nothing but compiled
 // statements runs: those change none of the hooks (no trap is armed, no
 // reset or menu request comes, the page and the read flags stay as they
@@ -233,22 +254,15 @@ bool run_compiled_chain(EngineState& state, Phase phase, bool save_point_due, bo
     for (;;) {
         if (((in.statements + 1) & 0x3FF) == 0) return false;
         ++in.statements;
-        int32_t room = static_cast<int32_t>(0x3FF - (in.statements & 0x3FF));
-        int32_t end = pos;
-        if (last->stopped_at == pos && last->next_byte - pos <= room) {
-            end = last->next_byte;
+        if (last->stopped_at == pos && last->next_byte - pos <= separators_allowed(in)) {
+            if (last->next_byte != pos) step_over_separators(state, last->next_byte, flags_present);
         } else if (is_separator(b[pos])) {
-            int32_t limit = pos + room;
-            while (end < limit && is_separator(b[end])) ++end;
+            int32_t end = separator_run_end(state);
             if (!is_separator(b[end])) {
                 last->stopped_at = pos;
                 last->next_byte = end;
             }
-        }
-        if (end != pos) {
-            if (flags_present) update_read_flags_range(state, pos, end);
-            in.statements += end - pos;
-            pos = end;
+            step_over_separators(state, end, flags_present);
         }
         if (save_point_due) take_save_point(state);
         if (flags_present) update_read_flags(state);
@@ -323,14 +337,8 @@ void run_interpreter(EngineState& state, Phase phase) {
             // and the save point is taken only before the byte after the run, with
             // every byte of the run still marked read. The run stops short of the
             // next outside-event check, which lets engine time pass in headless runs.
-            if (is_separator(b[pos]) && traps_settled(state)) {
-                int32_t limit = pos + static_cast<int32_t>(0x3FF - (in.statements & 0x3FF));
-                int32_t end = pos;
-                while (end < limit && is_separator(b[end])) ++end;
-                if (flags_present) update_read_flags_range(state, pos, end);
-                in.statements += end - pos;
-                pos = end;
-            }
+            if (is_separator(b[pos]) && traps_settled(state))
+                step_over_separators(state, separator_run_end(state), flags_present);
             if (save_point_due) take_save_point(state);
             if (flags_present) update_read_flags(state);
             if (is_separator(b[pos])) {
