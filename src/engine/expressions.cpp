@@ -382,7 +382,10 @@ const CompiledExpression* compiled_expression_at(const EngineState& state, int32
     return &slot;
 }
 
-int32_t run_compiled_expression(EngineState& state, const CompiledExpression& x) {
+namespace {
+
+// Inlined where a compiled statement runs its expressions.
+[[gnu::always_inline]] inline int32_t run_expression(EngineState& state, const CompiledExpression& x) {
     switch (x.shape) {
         case CompiledExpression::Shape::Single: {
             int32_t value = operand_value(state, x.left);
@@ -399,6 +402,10 @@ int32_t run_compiled_expression(EngineState& state, const CompiledExpression& x)
             return run_general_expression(state, x);
     }
 }
+
+}  // namespace
+
+int32_t run_compiled_expression(EngineState& state, const CompiledExpression& x) { return run_expression(state, x); }
 
 // Outermost expressions (those a command reads) are compiled at their first
 // reading and run from the compiled form afterwards. Inner ones (array
@@ -472,6 +479,10 @@ bool holds(Comparison comparison, int order) {
     return false;
 }
 
+bool compare_values(Comparison comparison, int32_t left, int32_t right) {
+    return holds(comparison, left < right ? -1 : left > right ? 1 : 0);
+}
+
 // Byte-wise over unsigned bytes; a prefix is the smaller string.
 int compare_strings(const std::string& a, const std::string& b) {
     size_t n = std::min(a.size(), b.size());
@@ -504,7 +515,7 @@ bool read_condition(EngineState& state) {
     int32_t left = evaluate_expression(state);
     Comparison comparison = read_comparison(state);
     int32_t right = evaluate_expression(state);
-    return holds(comparison, left < right ? -1 : left > right ? 1 : 0);
+    return compare_values(comparison, left, right);
 }
 
 void skip_rest_of_line(EngineState& state) {
@@ -545,14 +556,23 @@ void cmd_notif(EngineState& state) {
 constexpr int32_t MaxCompiledConditions = 4;
 
 bool run_compiled_conditional(EngineState& state, const StatementForm& form) {
+    if (form.number == 1) {
+        const CompiledExpression* left = compiled_expression_at(state, form.at[0]);
+        const CompiledExpression* right = compiled_expression_at(state, form.at[1]);
+        if (!left || !right) return false;
+        int32_t a = run_expression(state, *left);
+        int32_t b = run_expression(state, *right);
+        if (compare_values(static_cast<Comparison>(form.code[0]), a, b) != (form.value != 0)) skip_rest_of_line(state);
+        return true;
+    }
     std::array<const CompiledExpression*, 2 * MaxCompiledConditions> operands{};
     for (int32_t i = 0; i < 2 * form.number; ++i)
         if (!(operands[i] = compiled_expression_at(state, form.at[i]))) return false;
     bool run_when = form.value != 0;
     for (int32_t i = 0; i < form.number; ++i) {
-        int32_t left = run_compiled_expression(state, *operands[2 * i]);
-        int32_t right = run_compiled_expression(state, *operands[2 * i + 1]);
-        bool result = holds(static_cast<Comparison>(form.code[i]), left < right ? -1 : left > right ? 1 : 0);
+        int32_t left = run_expression(state, *operands[2 * i]);
+        int32_t right = run_expression(state, *operands[2 * i + 1]);
+        bool result = compare_values(static_cast<Comparison>(form.code[i]), left, right);
         // The '&' before another condition is on the same line, so the rest
         // of the line is skipped from here as from after it.
         if (result != run_when) {

@@ -97,6 +97,8 @@ TEST(ParseCache, ExpressionsAndCommandsAgreeWithFreshReading) {
              "if $0 == \"\" mov $0,\"x\" : add $4,$0\nif five = 5 add %16,five",
              "gosub *sub : if %20 == 5 goto *out : add %17,1\n*back",
              "mov $5,\"0123456789012345678901234567890123456789\" : add $5,$5 : mid $6,$5,70,20",
+             // mid into its own source: a negative start, an empty count, a start beyond the end
+             "mov $7,\"abcdefgh\" : mid $7,$7,%20-2,3 : add $8,$7 : mov $9,\"xyz\" : mid $9,$9,%20*2-4,%20-1 : add $8,$9",
          }) {
         expect_same_both_ways(game(define, looped(body) + "\n*out\n") + "*sub\nadd %18,%20\nreturn\n");
     }
