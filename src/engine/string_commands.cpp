@@ -76,7 +76,7 @@ bool run_mid(EngineState& state, const StatementForm& form) {
     // The part lies inside the destination itself: cut it out in place.
     size_t from = static_cast<size_t>(part.data() - destination.data());
     destination.resize(from + part.size());
-    destination.erase(0, from);
+    if (from > 0) destination.erase(0, from);
     return true;
 }
 
