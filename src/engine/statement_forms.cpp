@@ -101,10 +101,14 @@ bool scan_label(const EngineState& state, int32_t& p, int32_t& row) {
     return true;
 }
 
-std::string_view string_parameter(const EngineState& state, const StatementForm& form) {
-    if (form.source < 0) return form.text;
+std::string_view string_operand(const EngineState& state, int32_t source, const std::string& text) {
+    if (source < 0) return text;
     // As read_string cuts a long variable to its 512-byte buffer.
-    return std::string_view(state.variables.strings[form.source]).substr(0, ParameterBufferSize - 1);
+    return std::string_view(state.variables.strings[source]).substr(0, ParameterBufferSize - 1);
+}
+
+std::string_view string_parameter(const EngineState& state, const StatementForm& form) {
+    return string_operand(state, form.source, form.text);
 }
 
 namespace {

@@ -95,6 +95,10 @@ TEST(ParseCache, ExpressionsAndCommandsAgreeWithFreshReading) {
              "mov $0,\"ab\" : add $0,$0 : add $1,greeting : mid $2,$0,%20-1,2 : mid $3,\"abcdef\",%20,%20",
              "if %20 mod 2 == 0 add %13,1\nnotif %20 >= 3 && %20 <> 4 add %14,1\nif %20 > 1 & %20 < 5 add %15,1",
              "if $0 == \"\" mov $0,\"x\" : add $4,$0\nif five = 5 add %16,five",
+             // String conditions, alone and beside numeric ones, each order of the bytes.
+             "add $10,\"b\" : if $10 == \"bbb\" add %19,1\nnotif $10 < \"bb\" && %20 <> 4 add %21,1\n"
+             "if %20 > 1 & $10 >= $11 && \"bb\" <> $10 add %22,1 : mov $11,$10\nif \"a\" < \"b\" add %23,1\n"
+             "if $12 = \"\" add $12,\"あ\" : add %24,1\nif $12 > \"z\" add %25,1\nif $10 != $10 add %26,1",
              "gosub *sub : if %20 == 5 goto *out : add %17,1\n*back",
              "mov $5,\"0123456789012345678901234567890123456789\" : add $5,$5 : mid $6,$5,70,20",
              // mid into its own source: a negative start, an empty count, a start beyond the end
