@@ -283,6 +283,64 @@ bool compile_next(EngineState&, int32_t, StatementForm& form) {
     return true;
 }
 
+// `word` (lower case) as read_token reads it at `p`, with the blanks around it.
+bool scan_keyword(const EngineState& state, int32_t& p, std::string_view word) {
+    const char* b = state.script.buffer.data();
+    int32_t q = p;
+    while (b[q] == ' ' || b[q] == '\t') ++q;
+    for (char c : word) {
+        if ((b[q] | 0x20) != c) return false;
+        ++q;
+    }
+    char c = b[q];
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') return false;
+    while (b[q] == ' ' || b[q] == '\t') ++q;
+    p = q;
+    return true;
+}
+
+// `%n=expression to expression [step expression]`: the frame is pushed word
+// by word as the handler pushes it, so that an error in a bound leaves the
+// same words behind.
+bool run_for(EngineState& state, const StatementForm& form) {
+    CallStack& stack = state.call_stack;
+    if (stack.depth > 996) return false;  // the handler reports it
+    const CompiledExpression* first = compiled_expression_at(state, form.at[0]);
+    const CompiledExpression* last = compiled_expression_at(state, form.at[1]);
+    const CompiledExpression* step_at = form.code[0] ? compiled_expression_at(state, form.at[2]) : nullptr;
+    if (!first || !last || (form.code[0] && !step_at)) return false;
+    int32_t& value = state.variables.numeric[form.number];
+    value = run_compiled_expression(state, *first);
+    apply_variable_limits(state);
+    stack.words[stack.depth++] = form.number;
+    int32_t end = run_compiled_expression(state, *last);
+    stack.words[stack.depth++] = end;
+    int32_t step = step_at ? run_compiled_expression(state, *step_at) : 1;
+    stack.words[stack.depth++] = step;
+    state.script_pos = form.end;
+    stack.words[stack.depth++] = -form.end;
+    if (loop_finished(value, end, step)) {
+        stack.depth -= LoopFrameWords;
+        skip_to_next(state);
+    }
+    return true;
+}
+
+bool compile_for(EngineState& state, int32_t p, StatementForm& form) {
+    const char* b = state.script.buffer.data();
+    if (!scan_variable(state, p, '%', form.number) || b[p] != '=') return false;
+    ++p;
+    if (!scan_expression(state, p, form.at[0]) || !scan_keyword(state, p, "to") ||
+        !scan_expression(state, p, form.at[1]))
+        return false;
+    while (b[p] == ' ' || b[p] == '\t') ++p;
+    form.code[0] = b[p] == 's' ? 1 : 0;
+    if (form.code[0] && (!scan_keyword(state, p, "step") || !scan_expression(state, p, form.at[2]))) return false;
+    form.end = p;
+    form.run = run_for;
+    return true;
+}
+
 void cmd_next(EngineState& state) {
     if (run_next(state, StatementForm{})) return;
     CallStack& stack = state.call_stack;
@@ -467,7 +525,7 @@ void bind_control_flow_commands(CommandTable& table) {
     bind_command(table, "definereset", cmd_definereset);
     bind_command(table, "defsub", cmd_defsub);
     bind_command(table, "end", cmd_end);
-    bind_command(table, "for", cmd_for);
+    bind_command(table, "for", cmd_for, compile_for);
     bind_command(table, "getparam", cmd_getparam);
     bind_command(table, "gettag", cmd_gettag);
     bind_command(table, "gosub", cmd_gosub, compile_gosub);

@@ -138,6 +138,8 @@ TEST(ParseCache, LoopsAndReturnsAgreeWithTheirHandlers) {
              "for %9 = 1 to 6 step 4 : add %7,%9 : next : add %7,%9",  // 9 is stored as 7
              "for %1 = 5 to 1 : add %8,1 : next : add %8,100",     // skipped at once
              "gosub *nested : gosub *nested",
+             "for %1=1 TO 9 step %20 : add %12,%1 : next : for %1 = 9 to 1 step -%20 : add %13,%1 : next",
+             "for %1 = %20 to 3\nadd %14,%1\nnext\nadd %15,%1",  // entered or skipped by the round
          }) {
         expect_same_both_ways(game(define, looped(body)) +
                               "\n*nested\nfor %10 = 1 to 2 : gosub *leaf : next\nreturn\n*leaf\ninc %11\nreturn\n");
@@ -150,6 +152,9 @@ TEST(ParseCache, LoopAndReturnErrorsAtAKeptPositionAreTheHandlers) {
              "if %20 <= 2 for %9 = 1 to 1\nif %20 == 3 gosub *nx\n*nx\nnext",
              // A loop frame on top of a return that ran cleanly twice.
              "gosub *ret",
+             // A bound that fails in the third round, after the loop variable was set.
+             "for %1 = 1 to 10/(%20-3) : next",
+             "for %1 = 1 to 2 step 10/(%20-3) : next",
              // Nothing on the stack for a return.
              "if %20 == 4 goto *bare\ngosub *bare",
          }) {
