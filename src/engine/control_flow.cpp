@@ -89,6 +89,23 @@ bool compile_gosub(EngineState& state, int32_t p, StatementForm& form) {
     return true;
 }
 
+// A return that needs nothing but its position, from a return entry on top;
+// anything else is the handler's.
+bool run_return(EngineState& state, const StatementForm&) {
+    CallStack& stack = state.call_stack;
+    if (state.control_flow.right_click_subroutine_started || stack.depth == 0) return false;
+    int32_t word = stack.words[stack.depth - 1];
+    if (word < 0 || word > state.script.length) return false;
+    --stack.depth;
+    state.script_pos = word;
+    return true;
+}
+
+bool compile_return(EngineState&, int32_t, StatementForm& form) {
+    form.run = run_return;
+    return true;
+}
+
 void cmd_return(EngineState& state) {
     state.script_pos = pop_return_position(state, "returnとgosub文が正しく対応していません。");
     ControlFlowState& flow = state.control_flow;
@@ -232,22 +249,103 @@ void cmd_for(EngineState& state) {
     }
 }
 
-void cmd_next(EngineState& state) {
+// Where the loop whose frame is on top continues, or -1 when the top is no
+// loop frame or its word is no position of this script (a damaged save).
+int32_t loop_body(const EngineState& state) {
+    const CallStack& stack = state.call_stack;
+    if (!loop_frame_on_top(stack)) return -1;
+    int32_t body = static_cast<int32_t>(0u - static_cast<uint32_t>(stack.words[stack.depth - 1]));
+    return body >= 0 && body <= state.script.length ? body : -1;
+}
+
+// Steps the loop whose frame is on top; false, having changed nothing, when
+// there is no such loop or its frame names no variable.
+bool run_next(EngineState& state, const StatementForm&) {
     CallStack& stack = state.call_stack;
-    if (!loop_frame_on_top(stack)) stack_error(state, "next文とfor文が正しく対応していません。");
+    int32_t body = loop_body(state);
+    if (body < 0) return false;
     const int32_t* frame = &stack.words[stack.depth - LoopFrameWords];
     int32_t variable = frame[0], end = frame[1], step = frame[2];
-    int32_t body = static_cast<int32_t>(0u - static_cast<uint32_t>(frame[3]));
-    if (body > state.script.length) stack_error(state, "next文とfor文が正しく対応していません。");
-    check_variable_number(state, variable);
+    if (variable < 0 || variable >= VariableCount) return false;
     int32_t& value = state.variables.numeric[variable];
     value = static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(step));
     apply_variable_limits(state);
     if (loop_finished(value, end, step)) {
         stack.depth -= LoopFrameWords;
-        return;
+        return true;
     }
     state.script_pos = body;
+    return true;
+}
+
+bool compile_next(EngineState&, int32_t, StatementForm& form) {
+    form.run = run_next;
+    return true;
+}
+
+// `word` (lower case) as read_token reads it at `p`, with the blanks around it.
+bool scan_keyword(const EngineState& state, int32_t& p, std::string_view word) {
+    const char* b = state.script.buffer.data();
+    int32_t q = p;
+    while (b[q] == ' ' || b[q] == '\t') ++q;
+    for (char c : word) {
+        if ((b[q] | 0x20) != c) return false;
+        ++q;
+    }
+    char c = b[q];
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') return false;
+    while (b[q] == ' ' || b[q] == '\t') ++q;
+    p = q;
+    return true;
+}
+
+// `%n=expression to expression [step expression]`: the frame is pushed word
+// by word as the handler pushes it, so that an error in a bound leaves the
+// same words behind.
+bool run_for(EngineState& state, const StatementForm& form) {
+    CallStack& stack = state.call_stack;
+    if (stack.depth > 996) return false;  // the handler reports it
+    const CompiledExpression* first = compiled_expression_at(state, form.at[0]);
+    const CompiledExpression* last = compiled_expression_at(state, form.at[1]);
+    const CompiledExpression* step_at = form.code[0] ? compiled_expression_at(state, form.at[2]) : nullptr;
+    if (!first || !last || (form.code[0] && !step_at)) return false;
+    int32_t& value = state.variables.numeric[form.number];
+    value = run_compiled_expression(state, *first);
+    apply_variable_limits(state);
+    stack.words[stack.depth++] = form.number;
+    int32_t end = run_compiled_expression(state, *last);
+    stack.words[stack.depth++] = end;
+    int32_t step = step_at ? run_compiled_expression(state, *step_at) : 1;
+    stack.words[stack.depth++] = step;
+    state.script_pos = form.end;
+    stack.words[stack.depth++] = -form.end;
+    if (loop_finished(value, end, step)) {
+        stack.depth -= LoopFrameWords;
+        skip_to_next(state);
+    }
+    return true;
+}
+
+bool compile_for(EngineState& state, int32_t p, StatementForm& form) {
+    const char* b = state.script.buffer.data();
+    if (!scan_variable(state, p, '%', form.number) || b[p] != '=') return false;
+    ++p;
+    if (!scan_expression(state, p, form.at[0]) || !scan_keyword(state, p, "to") ||
+        !scan_expression(state, p, form.at[1]))
+        return false;
+    while (b[p] == ' ' || b[p] == '\t') ++p;
+    form.code[0] = b[p] == 's' ? 1 : 0;
+    if (form.code[0] && (!scan_keyword(state, p, "step") || !scan_expression(state, p, form.at[2]))) return false;
+    form.end = p;
+    form.run = run_for;
+    return true;
+}
+
+void cmd_next(EngineState& state) {
+    if (run_next(state, StatementForm{})) return;
+    CallStack& stack = state.call_stack;
+    if (loop_body(state) < 0) stack_error(state, "next文とfor文が正しく対応していません。");
+    check_variable_number(state, stack.words[stack.depth - LoopFrameWords]);
 }
 
 void cmd_break(EngineState& state) {
@@ -427,17 +525,17 @@ void bind_control_flow_commands(CommandTable& table) {
     bind_command(table, "definereset", cmd_definereset);
     bind_command(table, "defsub", cmd_defsub);
     bind_command(table, "end", cmd_end);
-    bind_command(table, "for", cmd_for);
+    bind_command(table, "for", cmd_for, compile_for);
     bind_command(table, "getparam", cmd_getparam);
     bind_command(table, "gettag", cmd_gettag);
     bind_command(table, "gosub", cmd_gosub, compile_gosub);
     bind_command(table, "goto", cmd_goto, compile_goto);
     bind_command(table, "jumpb", cmd_jumpb);
     bind_command(table, "jumpf", cmd_jumpf);
-    bind_command(table, "next", cmd_next);
+    bind_command(table, "next", cmd_next, compile_next);
     bind_command(table, "noreturn", cmd_noreturn);
     bind_command(table, "reset", cmd_reset);
-    bind_command(table, "return", cmd_return);
+    bind_command(table, "return", cmd_return, compile_return);
     bind_command(table, "rgosub", cmd_rgosub);
     bind_command(table, "skip", cmd_skip);
     bind_command(table, "tablegoto", cmd_tablegoto);

@@ -382,7 +382,10 @@ const CompiledExpression* compiled_expression_at(const EngineState& state, int32
     return &slot;
 }
 
-int32_t run_compiled_expression(EngineState& state, const CompiledExpression& x) {
+namespace {
+
+// Inlined where a compiled statement runs its expressions.
+[[gnu::always_inline]] inline int32_t run_expression(EngineState& state, const CompiledExpression& x) {
     switch (x.shape) {
         case CompiledExpression::Shape::Single: {
             int32_t value = operand_value(state, x.left);
@@ -399,6 +402,10 @@ int32_t run_compiled_expression(EngineState& state, const CompiledExpression& x)
             return run_general_expression(state, x);
     }
 }
+
+}  // namespace
+
+int32_t run_compiled_expression(EngineState& state, const CompiledExpression& x) { return run_expression(state, x); }
 
 // Outermost expressions (those a command reads) are compiled at their first
 // reading and run from the compiled form afterwards. Inner ones (array
@@ -472,8 +479,12 @@ bool holds(Comparison comparison, int order) {
     return false;
 }
 
+bool compare_values(Comparison comparison, int32_t left, int32_t right) {
+    return holds(comparison, left < right ? -1 : left > right ? 1 : 0);
+}
+
 // Byte-wise over unsigned bytes; a prefix is the smaller string.
-int compare_strings(const std::string& a, const std::string& b) {
+int compare_strings(std::string_view a, std::string_view b) {
     size_t n = std::min(a.size(), b.size());
     int order = n ? std::memcmp(a.data(), b.data(), n) : 0;
     if (order != 0) return order;
@@ -504,7 +515,7 @@ bool read_condition(EngineState& state) {
     int32_t left = evaluate_expression(state);
     Comparison comparison = read_comparison(state);
     int32_t right = evaluate_expression(state);
-    return holds(comparison, left < right ? -1 : left > right ? 1 : 0);
+    return compare_values(comparison, left, right);
 }
 
 void skip_rest_of_line(EngineState& state) {
@@ -539,45 +550,89 @@ void cmd_notif(EngineState& state) {
     run_conditional(state, false);
 }
 
-// Compiled if and notif: up to four numeric conditions, each two compiled
-// expressions and a comparison; `value` says whether the line runs when they
-// hold (if) or when they do not (notif).
+// Compiled if and notif: up to four conditions, each two compiled
+// expressions or two string operands and a comparison; `value` says whether
+// the line runs when they hold (if) or when they do not (notif).
 constexpr int32_t MaxCompiledConditions = 4;
+// Marks a string comparison in a condition's code; its operands are string
+// variable numbers, or -1 for the form's one literal.
+constexpr uint8_t StringCondition = 0x80;
 
 bool run_compiled_conditional(EngineState& state, const StatementForm& form) {
+    bool run_when = form.value != 0;
+    if (form.number == 1 && !(form.code[0] & StringCondition)) {
+        const CompiledExpression* left = compiled_expression_at(state, form.at[0]);
+        const CompiledExpression* right = compiled_expression_at(state, form.at[1]);
+        if (!left || !right) return false;
+        int32_t a = run_expression(state, *left);
+        int32_t b = run_expression(state, *right);
+        if (compare_values(static_cast<Comparison>(form.code[0]), a, b) != run_when) skip_rest_of_line(state);
+        return true;
+    }
     std::array<const CompiledExpression*, 2 * MaxCompiledConditions> operands{};
     for (int32_t i = 0; i < 2 * form.number; ++i)
-        if (!(operands[i] = compiled_expression_at(state, form.at[i]))) return false;
-    bool run_when = form.value != 0;
+        if (!(form.code[i / 2] & StringCondition) && !(operands[i] = compiled_expression_at(state, form.at[i])))
+            return false;
     for (int32_t i = 0; i < form.number; ++i) {
-        int32_t left = run_compiled_expression(state, *operands[2 * i]);
-        int32_t right = run_compiled_expression(state, *operands[2 * i + 1]);
-        bool result = holds(static_cast<Comparison>(form.code[i]), left < right ? -1 : left > right ? 1 : 0);
-        // The '&' before another condition is on the same line, so the rest
-        // of the line is skipped from here as from after it.
+        bool result;
+        if (form.code[i] & StringCondition) {
+            Comparison comparison = static_cast<Comparison>(form.code[i] & ~StringCondition);
+            result = holds(comparison, compare_strings(string_operand(state, form.at[2 * i], form.text),
+                                                       string_operand(state, form.at[2 * i + 1], form.text)));
+        } else {
+            int32_t left = run_expression(state, *operands[2 * i]);
+            int32_t right = run_expression(state, *operands[2 * i + 1]);
+            result = compare_values(static_cast<Comparison>(form.code[i]), left, right);
+        }
+        // The rest of the line is the same from anywhere on it: a condition
+        // holds no line break.
         if (result != run_when) {
             skip_rest_of_line(state);
             return true;
         }
     }
+    state.script_pos = form.end;
+    return true;
+}
+
+// `$n` or a quoted string, kept in `operand` as for string_operand; one literal per form.
+bool scan_condition_string(const EngineState& state, int32_t& p, StatementForm& form, int32_t& operand,
+                           bool& literal_taken) {
+    StatementForm scanned;
+    if (!scan_string(state, p, scanned)) return false;
+    operand = scanned.source;
+    if (operand >= 0) return true;
+    if (literal_taken) return false;
+    literal_taken = true;
+    form.text = std::move(scanned.text);
     return true;
 }
 
 bool compile_conditional(EngineState& state, int32_t p, StatementForm& form, bool run_when) {
     const char* b = state.script.buffer.data();
+    bool literal_taken = false;
     for (int32_t n = 0;; ++n) {
         if (n == MaxCompiledConditions) return false;
         while (b[p] == ' ' || b[p] == '\t') ++p;
-        // Log tests and string comparisons are read by the handler.
-        if (b[p] == 'f' || b[p] == 'l' || b[p] == '"' || b[p] == '$') return false;
-        if (!scan_expression(state, p, form.at[2 * n])) return false;
-        while (b[p] == ' ' || b[p] == '\t') ++p;
+        // Log tests are read by the handler.
+        if (b[p] == 'f' || b[p] == 'l') return false;
         Comparison comparison = Comparison::Equal;
-        int32_t width = comparison_at(b + p, comparison);
-        if (width == 0) return false;
-        p += width;
-        if (!scan_expression(state, p, form.at[2 * n + 1])) return false;
-        form.code[n] = static_cast<uint8_t>(comparison);
+        if (b[p] == '"' || b[p] == '$') {
+            if (!scan_condition_string(state, p, form, form.at[2 * n], literal_taken)) return false;
+            int32_t width = comparison_at(b + p, comparison);
+            if (width == 0) return false;
+            p += width;
+            if (!scan_condition_string(state, p, form, form.at[2 * n + 1], literal_taken)) return false;
+            form.code[n] = static_cast<uint8_t>(static_cast<uint8_t>(comparison) | StringCondition);
+        } else {
+            if (!scan_expression(state, p, form.at[2 * n])) return false;
+            while (b[p] == ' ' || b[p] == '\t') ++p;
+            int32_t width = comparison_at(b + p, comparison);
+            if (width == 0) return false;
+            p += width;
+            if (!scan_expression(state, p, form.at[2 * n + 1])) return false;
+            form.code[n] = static_cast<uint8_t>(comparison);
+        }
         if (b[p] == '&') {
             p += b[p + 1] == '&' ? 2 : 1;
             continue;
@@ -585,6 +640,7 @@ bool compile_conditional(EngineState& state, int32_t p, StatementForm& form, boo
         form.number = n + 1;
         break;
     }
+    form.end = p;
     form.value = run_when ? 1 : 0;
     form.run = run_compiled_conditional;
     return true;

@@ -24,9 +24,15 @@ struct CachedStatement {
     int32_t after = 0;      // ScriptPos after the token and its blanks
     uint64_t generation = 0;
     const CommandEntry* entry = nullptr;
-    // A built-in command with a handler that no user command hides.
-    bool plain = false;
+    // Bit 1 << phase: a built-in command with a handler that no user command
+    // hides, and that runs in that phase.
+    uint8_t direct_phases = 0;
     FormState form_state = FormState::Unknown;
+    // Where a compiled run of the statement last stopped, and the first byte
+    // after the separators there (the script bytes between them stay as they
+    // are in one generation).
+    int32_t stopped_at = -1;
+    int32_t next_byte = 0;
     StatementForm form;
     std::string token;
 };

@@ -101,10 +101,14 @@ bool scan_label(const EngineState& state, int32_t& p, int32_t& row) {
     return true;
 }
 
-std::string_view string_parameter(const EngineState& state, const StatementForm& form) {
-    if (form.source < 0) return form.text;
+std::string_view string_operand(const EngineState& state, int32_t source, const std::string& text) {
+    if (source < 0) return text;
     // As read_string cuts a long variable to its 512-byte buffer.
-    return std::string_view(state.variables.strings[form.source]).substr(0, ParameterBufferSize - 1);
+    return std::string_view(state.variables.strings[source]).substr(0, ParameterBufferSize - 1);
+}
+
+std::string_view string_parameter(const EngineState& state, const StatementForm& form) {
+    return string_operand(state, form.source, form.text);
 }
 
 namespace {
@@ -113,6 +117,17 @@ bool run_numeric_update(EngineState& state, const StatementForm& form) {
     const CompiledExpression* x = compiled_expression_at(state, form.at[0]);
     if (!x) return false;
     int32_t value = run_compiled_expression(state, *x);
+    int32_t& variable = state.variables.numeric[form.number];
+    variable = form.operation(state, variable, value);
+    apply_variable_limits(state);
+    return true;
+}
+
+// `%n,%m` or `%n,literal`: the operand is fixed by the script bytes, so it is
+// taken straight from the form.
+bool run_numeric_update_simple(EngineState& state, const StatementForm& form) {
+    int32_t value = form.code[0] ? state.variables.numeric[form.value] : form.value;
+    state.script_pos = form.end;
     int32_t& variable = state.variables.numeric[form.number];
     variable = form.operation(state, variable, value);
     apply_variable_limits(state);
@@ -151,6 +166,12 @@ bool compile_numeric_update(EngineState& state, int32_t p, StatementForm& form, 
     form.end = p;
     form.operation = operation;
     form.run = run_numeric_update;
+    const CompiledExpression* x = compiled_expression_at(state, form.at[0]);
+    if (x->shape == CompiledExpression::Shape::Single && x->left.kind != CompiledOperand::Kind::Reader) {
+        form.code[0] = x->left.kind == CompiledOperand::Kind::Variable ? 1 : 0;
+        form.value = x->left.value;
+        form.run = run_numeric_update_simple;
+    }
     return true;
 }
 

@@ -66,5 +66,7 @@ bool compile_string_store(EngineState& state, int32_t p, StatementForm& form, bo
 
 // The bytes read_string gives for the string parameter of a form.
 std::string_view string_parameter(const EngineState& state, const StatementForm& form);
+// The same for a parameter kept as a variable number `source`, or as `text` for -1.
+std::string_view string_operand(const EngineState& state, int32_t source, const std::string& text);
 
 }  // namespace kaleid

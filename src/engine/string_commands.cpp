@@ -63,10 +63,20 @@ bool run_mid(EngineState& state, const StatementForm& form) {
     int32_t start = run_compiled_expression(state, *start_at);
     int32_t count = run_compiled_expression(state, *count_at);
     if (start < 0) start = 0;
-    std::string part;
-    if (static_cast<size_t>(start) < source.size() && count > 0)
-        part = source.substr(static_cast<size_t>(start), static_cast<size_t>(count));
-    state.variables.strings[form.number] = std::move(part);
+    std::string& destination = state.variables.strings[form.number];
+    if (static_cast<size_t>(start) >= source.size() || count <= 0) {
+        destination.clear();
+        return true;
+    }
+    std::string_view part = source.substr(static_cast<size_t>(start), static_cast<size_t>(count));
+    if (form.source != form.number) {
+        destination.assign(part.data(), part.size());
+        return true;
+    }
+    // The part lies inside the destination itself: cut it out in place.
+    size_t from = static_cast<size_t>(part.data() - destination.data());
+    destination.resize(from + part.size());
+    if (from > 0) destination.erase(0, from);
     return true;
 }
 

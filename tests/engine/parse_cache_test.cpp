@@ -22,6 +22,10 @@ struct CacheRun {
     std::vector<int32_t> numbers;
     std::vector<std::string> strings;
     std::string trace;
+    // What the hooks before each statement saw.
+    int64_t statements = 0;
+    int32_t save_points = 0;
+    std::vector<uint8_t> read_flags;
 };
 
 CacheRun run_once(const std::string& script, bool cached, bool traced = false) {
@@ -41,6 +45,9 @@ CacheRun run_once(const std::string& script, bool cached, bool traced = false) {
         text << in.rdbuf();
         run.trace = text.str();
     }
+    run.statements = engine.state().interpreter.statements;
+    run.save_points = engine.state().save.save_points_taken;
+    run.read_flags = engine.state().read_flags.bits;
     for (int32_t n = 0; n < 64; ++n) {
         run.numbers.push_back(engine.state().variables.numeric[n]);
         run.strings.push_back(to_utf8(engine.state().variables.strings[n]));
@@ -58,6 +65,9 @@ CacheRun expect_same_both_ways(const std::string& script, bool traced = false) {
     EXPECT_EQ(cached.numbers, plain.numbers) << script;
     EXPECT_EQ(cached.strings, plain.strings) << script;
     EXPECT_EQ(cached.trace, plain.trace) << script;
+    EXPECT_EQ(cached.statements, plain.statements) << script;
+    EXPECT_EQ(cached.save_points, plain.save_points) << script;
+    EXPECT_EQ(cached.read_flags, plain.read_flags) << script;
     return cached;
 }
 
@@ -76,6 +86,7 @@ TEST(ParseCache, ExpressionsAndCommandsAgreeWithFreshReading) {
         "numalias five,5\nstralias greeting,\"hi\"\ndim ?1[3][2]\nintlimit 9,-3,40\n";
     for (const char* body : {
              "add %0,%20",
+             "add %0,7 : sub %1,five : mul %2,%20 : mod %3,%9 : add %9,%20",  // one fixed operand
              "add %0,%20*3+(2-%20) mod 4 : sub %1,-%20 : mul %2,%20+1 : div %3,%20 : mod %4,%20",
              "mov %3,7 : div %3,2 : mod %3,%20+1 : inc %5 : dec %6",
              "mov %7,%%20 : mov %8,?1[%20 mod 4][1] + five : mov ?1[%20 mod 3][0],%20",
@@ -84,8 +95,14 @@ TEST(ParseCache, ExpressionsAndCommandsAgreeWithFreshReading) {
              "mov $0,\"ab\" : add $0,$0 : add $1,greeting : mid $2,$0,%20-1,2 : mid $3,\"abcdef\",%20,%20",
              "if %20 mod 2 == 0 add %13,1\nnotif %20 >= 3 && %20 <> 4 add %14,1\nif %20 > 1 & %20 < 5 add %15,1",
              "if $0 == \"\" mov $0,\"x\" : add $4,$0\nif five = 5 add %16,five",
+             // String conditions, alone and beside numeric ones, each order of the bytes.
+             "add $10,\"b\" : if $10 == \"bbb\" add %19,1\nnotif $10 < \"bb\" && %20 <> 4 add %21,1\n"
+             "if %20 > 1 & $10 >= $11 && \"bb\" <> $10 add %22,1 : mov $11,$10\nif \"a\" < \"b\" add %23,1\n"
+             "if $12 = \"\" add $12,\"あ\" : add %24,1\nif $12 > \"z\" add %25,1\nif $10 != $10 add %26,1",
              "gosub *sub : if %20 == 5 goto *out : add %17,1\n*back",
              "mov $5,\"0123456789012345678901234567890123456789\" : add $5,$5 : mid $6,$5,70,20",
+             // mid into its own source: a negative start, an empty count, a start beyond the end
+             "mov $7,\"abcdefgh\" : mid $7,$7,%20-2,3 : add $8,$7 : mov $9,\"xyz\" : mid $9,$9,%20*2-4,%20-1 : add $8,$9",
          }) {
         expect_same_both_ways(game(define, looped(body) + "\n*out\n") + "*sub\nadd %18,%20\nreturn\n");
     }
@@ -97,6 +114,8 @@ TEST(ParseCache, ErrorsAtAKeptPositionAreReportedAsByTheReaders) {
              "mov %0,10/(3-%20)",           // division by zero in the third round
              "mov %0,10 mod (%20-4)",       // remainder by zero in the fourth
              "div %1,%20-2",                // the div command's own check
+             "mov %2,%20-3 : div %1,%2",    // the same with a variable operand
+             "mov %2,%20-4 : mod %1,%2",
              "mov %0,?1[%20]",              // beyond the declared range in the fourth round
              "mov %0,?1[%20-2]",            // a negative index in the first
              "mov %0,%%22 : add %22,%20*1000",  // a variable number out of range in the third round
@@ -107,6 +126,70 @@ TEST(ParseCache, ErrorsAtAKeptPositionAreReportedAsByTheReaders) {
         CacheRun run = expect_same_both_ways(game(define, looped(body)));
         EXPECT_TRUE(run.outcome.error) << body;
     }
+}
+
+TEST(ParseCache, LoopsAndReturnsAgreeWithTheirHandlers) {
+    const std::string define = "intlimit 9,0,7\n";
+    for (const char* body : {
+             "for %1 = 1 to 3 : for %2 = 3 to 1 step -1 : add %3,%1*%2 : next : next",
+             "for %1 = %20 to %20*2 step %20 : add %4,%1 : next",
+             "for %1 = 1 to 10 : if %1 == %20+2 break : next : add %5,%1",
+             "for %1 = 1 to 4 : mov %1,%1+1 : add %6,1 : next",  // the body moves the variable on
+             "for %9 = 1 to 6 step 4 : add %7,%9 : next : add %7,%9",  // 9 is stored as 7
+             "for %1 = 5 to 1 : add %8,1 : next : add %8,100",     // skipped at once
+             "gosub *nested : gosub *nested",
+             "for %1=1 TO 9 step %20 : add %12,%1 : next : for %1 = 9 to 1 step -%20 : add %13,%1 : next",
+             "for %1 = %20 to 3\nadd %14,%1\nnext\nadd %15,%1",  // entered or skipped by the round
+         }) {
+        expect_same_both_ways(game(define, looped(body)) +
+                              "\n*nested\nfor %10 = 1 to 2 : gosub *leaf : next\nreturn\n*leaf\ninc %11\nreturn\n");
+    }
+}
+
+TEST(ParseCache, LoopAndReturnErrorsAtAKeptPositionAreTheHandlers) {
+    for (const char* body : {
+             // A return entry on top of a next that ran cleanly twice.
+             "if %20 <= 2 for %9 = 1 to 1\nif %20 == 3 gosub *nx\n*nx\nnext",
+             // A loop frame on top of a return that ran cleanly twice.
+             "gosub *ret",
+             // A bound that fails in the third round, after the loop variable was set.
+             "for %1 = 1 to 10/(%20-3) : next",
+             "for %1 = 1 to 2 step 10/(%20-3) : next",
+             // Nothing on the stack for a return.
+             "if %20 == 4 goto *bare\ngosub *bare",
+         }) {
+        CacheRun run = expect_same_both_ways(game("", looped(body)) +
+                                             "\n*ret\nif %20 == 3 for %9 = 1 to 1\nreturn\n*bare\nreturn\n");
+        EXPECT_TRUE(run.outcome.error) << body;
+    }
+}
+
+TEST(ParseCache, HooksArmedInsideACompiledLoopAreSeenAtOnce) {
+    for (const char* script : {
+             // A timer trap armed halfway fires at the same statement: the
+             // virtual clock moves with the statement count.
+             "*define\ngame\n*start\nfor %1 = 1 to 30000 : add %2,1 : if %1 == 9000 timertrap *t,3\nnext\nend\n"
+             "*t\nmov %3,%2\nend\n",
+             // A click trap keeps the separators from being walked in one go.
+             "*define\ngame\n*start\nfor %1 = 1 to 3000 : add %2,1 : if %1 == 1000 trap *t\nnext\n"
+             "trap off\nend\n*t\nend\n",
+             // No save points while the page holds text.
+             "*define\ngame\n*start\nfor %1 = 1 to 3000 : add %2,1 : next\nあいう\nfor %1 = 1 to 3000 : add %2,1 : next\n"
+             "textclear\nfor %1 = 1 to 3000 : add %2,1 : next\nend\n",
+             // Read flags kept.
+             "*define\nkidokuskip\ngame\n*start\nfor %1 = 1 to 3000 : add %2,1 : gosub *s\nnext\nend\n*s\nreturn\n",
+         }) {
+        CacheRun run = expect_same_both_ways(script);
+        EXPECT_FALSE(run.outcome.error) << run.outcome.text;
+        EXPECT_GT(run.save_points, 0) << script;
+    }
+    // The timer trap fired inside the loop.
+    CacheRun timed = run_once(
+        "*define\ngame\n*start\nfor %1 = 1 to 30000 : add %2,1 : if %1 == 9000 timertrap *t,3\nnext\nend\n"
+        "*t\nmov %3,%2\nend\n",
+        true);
+    EXPECT_GT(timed.numbers[3], 9000);
+    EXPECT_LT(timed.numbers[3], 30000);
 }
 
 TEST(ParseCache, TraceLinesAreWrittenWhileTracing) {
