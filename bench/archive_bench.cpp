@@ -69,32 +69,37 @@ std::vector<uint8_t> script_text(size_t bytes) {
     return {text.begin(), text.end()};
 }
 
-// Best of five, in MB/s of `output_bytes` per call.
+constexpr int Passes = 7;
+
 template <class F>
-double best_rate(size_t output_bytes, int rounds, F f) {
-    double best = 1e9;
-    for (int pass = 0; pass < 5; ++pass) {
-        auto start = Clock::now();
-        for (int i = 0; i < rounds; ++i) f();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count() / rounds);
-    }
-    return static_cast<double>(output_bytes) / (1024.0 * 1024.0) / best;
+double seconds_per_call(int rounds, F f) {
+    auto start = Clock::now();
+    for (int i = 0; i < rounds; ++i) f();
+    return std::chrono::duration<double>(Clock::now() - start).count() / rounds;
 }
 
 struct Rates {
     double codec = 0, inflate = 0;
 };
 
-// Inflate into a new buffer each time, as a decoder producing its output does.
-double inflate_rate(const std::vector<uint8_t>& raw, int rounds) {
+// The best of each over passes that take turns, so that a busy spell of the
+// machine falls on both alike; in MB/s of `output_bytes` per call. Inflate
+// writes into a new buffer each time, as a decoder producing its output does.
+template <class F>
+Rates rates_beside_inflate(const std::vector<uint8_t>& raw, int rounds, F codec) {
     std::vector<uint8_t> deflated = kaleid::bare_deflate(raw.data(), raw.size());
     size_t sink = 0;
-    double rate = best_rate(raw.size(), rounds, [&] {
-        std::vector<uint8_t> out(raw.size());
-        sink += kaleid::bare_inflate(deflated.data(), deflated.size(), out.data(), out.size());
-    });
-    if (sink != raw.size() * rounds * 5) std::fprintf(stderr, "inflate failed\n");
-    return rate;
+    double best_codec = 1e9, best_inflate = 1e9;
+    for (int pass = 0; pass < Passes; ++pass) {
+        best_codec = std::min(best_codec, seconds_per_call(rounds, codec));
+        best_inflate = std::min(best_inflate, seconds_per_call(rounds, [&] {
+            std::vector<uint8_t> out(raw.size());
+            sink += kaleid::bare_inflate(deflated.data(), deflated.size(), out.data(), out.size());
+        }));
+    }
+    if (sink != raw.size() * static_cast<size_t>(rounds * Passes)) std::fprintf(stderr, "inflate failed\n");
+    const double mb = static_cast<double>(raw.size()) / (1024.0 * 1024.0);
+    return {mb / best_codec, mb / best_inflate};
 }
 
 // The tokens of an LZSS stream: literals (flag 1 and a byte) and copies (flag
@@ -127,13 +132,11 @@ void print_tokens(const std::vector<uint8_t>& coded) {
 
 Rates lzss_rates(const std::vector<uint8_t>& raw, int rounds) {
     std::vector<uint8_t> coded = kaleid::lzss_encode(raw.data(), raw.size());
-    Rates r;
     size_t sink = 0;
-    r.codec = best_rate(raw.size(), rounds, [&] {
+    Rates r = rates_beside_inflate(raw, rounds, [&] {
         sink += kaleid::lzss_decode(coded.data(), coded.size(), raw.size()).size();
     });
-    if (sink != raw.size() * rounds * 5) std::fprintf(stderr, "lzss decode failed\n");
-    r.inflate = inflate_rate(raw, rounds);
+    if (sink != raw.size() * static_cast<size_t>(rounds * Passes)) std::fprintf(stderr, "lzss decode failed\n");
     std::printf("  %zu bytes, LZSS %zu (%.0f %%), zlib %zu\n", raw.size(), coded.size(),
                 100.0 * static_cast<double>(coded.size()) / static_cast<double>(raw.size()),
                 kaleid::bare_deflate(raw.data(), raw.size()).size());
@@ -165,17 +168,15 @@ int main() {
     for (const kaleid::Surface& s : pictures) coded.push_back(kaleid::spb_encode(s));
     size_t coded_size = 0;
     for (const auto& c : coded) coded_size += c.size();
-    Rates spb;
     size_t sink = 0;
-    spb.codec = best_rate(picture_bytes.size(), 3, [&] {
+    Rates spb = rates_beside_inflate(picture_bytes, 3, [&] {
         for (const auto& c : coded) {
             kaleid::Surface out;
             kaleid::spb_decode(c.data(), c.size(), out);
             sink += out.pixels.size();
         }
     });
-    if (sink != picture_bytes.size() * 15) std::fprintf(stderr, "spb decode failed\n");
-    spb.inflate = inflate_rate(picture_bytes, 3);
+    if (sink != picture_bytes.size() * 3 * Passes) std::fprintf(stderr, "spb decode failed\n");
     std::printf("SPB, the same pictures: %zu bytes coded (%.0f %%)\n", coded_size,
                 100.0 * static_cast<double>(coded_size) / static_cast<double>(picture_bytes.size()));
 

@@ -30,12 +30,25 @@ void fill_noise(kaleid::Surface& s, uint32_t seed) {
 }
 
 template <class F>
-double best_seconds(int rounds, F f) {
-    double best = 1e9;
+double seconds_per_call(int rounds, F f) {
+    auto start = Clock::now();
+    for (int i = 0; i < rounds; ++i) f();
+    return std::chrono::duration<double>(Clock::now() - start).count() / rounds;
+}
+
+// The best time of each over passes that take turns with a memcpy of one
+// screen, so that a busy spell of the machine falls on both alike.
+struct Beside {
+    double seconds = 1e9, memcpy = 1e9;
+    double ratio() const { return seconds / memcpy; }
+};
+
+template <class C, class F>
+Beside beside_memcpy(C copy, int rounds, F f) {
+    Beside best;
     for (int pass = 0; pass < 5; ++pass) {
-        auto start = Clock::now();
-        for (int i = 0; i < rounds; ++i) f();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count() / rounds);
+        best.memcpy = std::min(best.memcpy, seconds_per_call(200, copy));
+        best.seconds = std::min(best.seconds, seconds_per_call(rounds, f));
     }
     return best;
 }
@@ -110,30 +123,30 @@ int main(int argc, char** argv) {
 
     std::vector<uint8_t> from(state->screen.display.pixels.size()), to(from.size());
     volatile uint8_t sink = 0;
-    double copy = best_seconds(200, [&] {
+    auto copy = [&] {
         std::memcpy(to.data(), from.data(), to.size());
         sink = sink + to[to.size() / 2];
-    });
-    double full = best_seconds(refresh_only ? 2000 : 50, [&] { kaleid::refresh(*state, nullptr); });
-    if (refresh_only) {
-        std::printf("full refresh           %8.3f ms  (%.1f memcpys, goal 8)\n", full * 1e3, full / copy);
-        return 0;
-    }
+    };
+    auto report = [](const char* what, const Beside& t, double per, const char* goal) {
+        std::printf("%-22s %8.3f ms  (%.1f memcpys of %.3f ms, goal %s)\n", what, t.seconds / per * 1e3,
+                    t.ratio() / per, t.memcpy * 1e3, goal);
+    };
+    const Beside full = beside_memcpy(copy, refresh_only ? 2000 : 50, [&] { kaleid::refresh(*state, nullptr); });
+    report("full refresh", full, 1, "8");
+    if (refresh_only) return 0;
     // Effects on the virtual clock take every one of their frames: 255 for
     // the fade, 511 for the soft wipe.
-    double fade = best_seconds(2, [&] { kaleid::run_effect(*state, 10, 1000, {}, nullptr); }) / 255;
-    double wipe = best_seconds(2, [&] { kaleid::run_effect(*state, 18, 1000, "grad.bmp", nullptr); }) / 511;
+    const Beside fade = beside_memcpy(copy, 1, [&] { kaleid::run_effect(*state, 10, 1000, {}, nullptr); });
+    const Beside wipe = beside_memcpy(copy, 1, [&] { kaleid::run_effect(*state, 18, 1000, "grad.bmp", nullptr); });
     // A second of engine time spent in an effect on the virtual clock: what
     // it costs in real time (goal: well under 100 ms).
     kaleid::PixelRect dot{0, 0, 0, 0};
-    double second_dot = best_seconds(3, [&] { kaleid::run_effect(*state, 10, 1000, {}, &dot); });
+    const Beside second_dot = beside_memcpy(copy, 3, [&] { kaleid::run_effect(*state, 10, 1000, {}, &dot); });
     state->screen.work.pixels.assign(state->screen.work.pixels.size(), 0);
-    std::printf("memcpy of one screen   %8.3f ms\n", copy * 1e3);
-    std::printf("full refresh           %8.3f ms  (%.1f memcpys, goal 8)\n", full * 1e3, full / copy);
-    std::printf("cross-fade frame       %8.3f ms  (%.1f memcpys, goal 4)\n", fade * 1e3, fade / copy);
-    std::printf("soft wipe frame        %8.3f ms  (%.1f memcpys, goal 4)\n", wipe * 1e3, wipe / copy);
-    std::printf("1000 ms fade, one pixel %7.3f ms real time (the clock's own cost)\n", second_dot * 1e3);
-    std::printf("1000 ms fade, screen    %7.3f ms real time (goal: well under 100 ms)\n", fade * 255 * 1e3);
+    report("cross-fade frame", fade, 255, "4");
+    report("soft wipe frame", wipe, 511, "4");
+    std::printf("1000 ms fade, one pixel %7.3f ms real time (the clock's own cost)\n", second_dot.seconds * 1e3);
+    std::printf("1000 ms fade, screen    %7.3f ms real time (goal: well under 100 ms)\n", fade.seconds * 1e3);
     std::remove("grad.bmp");
     if (::chdir("/") != 0 || ::rmdir(dir) != 0) std::perror(dir);
     (void)sink;

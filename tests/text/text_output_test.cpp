@@ -165,7 +165,7 @@ TEST_F(TextOutputTest, ShadowsAndTheRecomposedWindowMatchTheDisplay) {
     struct Case {
         const char* shade;
         const char* window;  // the window's colour: white leaves the picture, others tint it
-    } cases[] = {{"", "#ffffff"}, {"shadedistance 2,2\n", "#ffffff"}, {"", "#c08040"},
+    } cases[] = {{"", "#ffffff"}, {"shadedistance 2,2\n", "#ffffff"}, {"", "#c08040"}, {"", "#ff0080"},
                  {"shadedistance 3,1\n", "#406080"}};
     for (const Case& c : cases) {
         TestEngine engine{BackendOptions{-1, true, "", ""}};
@@ -180,6 +180,11 @@ TEST_F(TextOutputTest, ShadowsAndTheRecomposedWindowMatchTheDisplay) {
         } else if (!*c.shade) {
             EXPECT_LT(beside[0], 0x80);
         }
+        // Away from the text the window multiplies the grey picture by its colour.
+        const uint32_t colour = static_cast<uint32_t>(std::stoul(c.window + 1, nullptr, 16));
+        const uint8_t* plain = surface_pixel(state.screen.display, 600, 400);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(plain[k], blend_table().t[(colour >> (8 * k)) & 0xFF][0x80]) << c.window << " byte " << k;
         // Recomposing the scene draws the same pixels from the layers.
         refresh(state, nullptr);
         EXPECT_EQ(state.screen.compose.pixels, state.screen.display.pixels) << c.shade << c.window;
