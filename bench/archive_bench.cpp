@@ -3,20 +3,19 @@
 // deflated by zlib, in the same run. The goals are LZSS at least as fast as
 // inflate (ratio 1.0 or more) and SPB at least half as fast (0.5). Reports only.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "archive/lzss.h"
 #include "archive/spb.h"
 #include "graphics/surface.h"
 #include "platform/bare_inflate.h"
 #include "platform/text_codec.h"
 
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -71,13 +70,6 @@ std::vector<uint8_t> script_text(size_t bytes) {
 
 constexpr int Passes = 7;
 
-template <class F>
-double seconds_per_call(int rounds, F f) {
-    auto start = Clock::now();
-    for (int i = 0; i < rounds; ++i) f();
-    return std::chrono::duration<double>(Clock::now() - start).count() / rounds;
-}
-
 struct Rates {
     double codec = 0, inflate = 0;
 };
@@ -89,17 +81,13 @@ template <class F>
 Rates rates_beside_inflate(const std::vector<uint8_t>& raw, int rounds, F codec) {
     std::vector<uint8_t> deflated = kaleid::bare_deflate(raw.data(), raw.size());
     size_t sink = 0;
-    double best_codec = 1e9, best_inflate = 1e9;
-    for (int pass = 0; pass < Passes; ++pass) {
-        best_codec = std::min(best_codec, seconds_per_call(rounds, codec));
-        best_inflate = std::min(best_inflate, seconds_per_call(rounds, [&] {
-            std::vector<uint8_t> out(raw.size());
-            sink += kaleid::bare_inflate(deflated.data(), deflated.size(), out.data(), out.size());
-        }));
-    }
+    const kaleid::bench::InTurns best = kaleid::bench::best_in_turns(Passes, rounds, [&] {
+        std::vector<uint8_t> out(raw.size());
+        sink += kaleid::bare_inflate(deflated.data(), deflated.size(), out.data(), out.size());
+    }, rounds, codec);
     if (sink != raw.size() * static_cast<size_t>(rounds * Passes)) std::fprintf(stderr, "inflate failed\n");
     const double mb = static_cast<double>(raw.size()) / (1024.0 * 1024.0);
-    return {mb / best_codec, mb / best_inflate};
+    return {mb / best.measured, mb / best.baseline};
 }
 
 // The tokens of an LZSS stream: literals (flag 1 and a byte) and copies (flag

@@ -4,17 +4,15 @@
 // bytes in the same run. The goals are a copy blit within 1.5 × and an alpha
 // blit within 3 × the memcpy time. Reports only.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "graphics/blit.h"
 #include "graphics/surface.h"
-
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -23,29 +21,6 @@ constexpr int32_t Width = 800, Height = 600, Rounds = 200;
 void fill_noise(kaleid::Surface& s, uint32_t seed) {
     std::mt19937 random(seed);
     for (uint8_t& b : s.pixels) b = static_cast<uint8_t>(random());
-}
-
-template <class F>
-double seconds_per_round(F f) {
-    auto start = Clock::now();
-    for (int i = 0; i < Rounds; ++i) f();
-    return std::chrono::duration<double>(Clock::now() - start).count() / Rounds;
-}
-
-// The best time of each of the two over passes that take turns, so that a
-// busy spell of the machine falls on both alike.
-struct Pair {
-    double baseline = 1e9, measured = 1e9;
-};
-
-template <class B, class F>
-Pair best_of_pair(B baseline, F f) {
-    Pair best;
-    for (int pass = 0; pass < 7; ++pass) {
-        best.baseline = std::min(best.baseline, seconds_per_round(baseline));
-        best.measured = std::min(best.measured, seconds_per_round(f));
-    }
-    return best;
 }
 
 }  // namespace
@@ -71,13 +46,13 @@ int main() {
     // Each blit beside its own memcpy.
     auto blit_with = [&](kaleid::Surface& picture, kaleid::BlendMethod method, int32_t alpha) {
         picture.alpha = alpha;
-        return best_of_pair(copy, [&] {
+        return kaleid::bench::best_in_turns(7, Rounds, copy, Rounds, [&] {
             kaleid::blit_surface_sized(Width, Height, picture, screen, nullptr, 0, 0, method);
         });
     };
     double mb = static_cast<double>(screen.pixels.size()) / (1024.0 * 1024.0);
     std::printf("%d x %d blits, %.2f MB written per blit\n", Width, Height, mb);
-    auto report = [&](const char* name, const Pair& t, const char* goal) {
+    auto report = [&](const char* name, const kaleid::bench::InTurns& t, const char* goal) {
         std::printf("%-26s %8.1f MB/s  (%.2f x memcpy time at %.1f MB/s%s)\n", name, mb / t.measured,
                     t.measured / t.baseline, mb / t.baseline, goal);
     };

@@ -4,13 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "engine/engine_state.h"
 #include "graphics/effects.h"
 #include "graphics/scene.h"
@@ -18,7 +18,6 @@
 #include "platform/platform.h"
 #include "text/text_window.h"
 
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -27,30 +26,6 @@ constexpr int32_t Width = 800, Height = 600;
 void fill_noise(kaleid::Surface& s, uint32_t seed) {
     std::mt19937 random(seed);
     for (uint8_t& b : s.pixels) b = static_cast<uint8_t>(random());
-}
-
-template <class F>
-double seconds_per_call(int rounds, F f) {
-    auto start = Clock::now();
-    for (int i = 0; i < rounds; ++i) f();
-    return std::chrono::duration<double>(Clock::now() - start).count() / rounds;
-}
-
-// The best time of each over passes that take turns with a memcpy of one
-// screen, so that a busy spell of the machine falls on both alike.
-struct Beside {
-    double seconds = 1e9, memcpy = 1e9;
-    double ratio() const { return seconds / memcpy; }
-};
-
-template <class C, class F>
-Beside beside_memcpy(C copy, int rounds, F f) {
-    Beside best;
-    for (int pass = 0; pass < 5; ++pass) {
-        best.memcpy = std::min(best.memcpy, seconds_per_call(200, copy));
-        best.seconds = std::min(best.seconds, seconds_per_call(rounds, f));
-    }
-    return best;
 }
 
 // A 24-bit BMP of one row, the width of the screen, whose blue byte (the
@@ -127,26 +102,28 @@ int main(int argc, char** argv) {
         std::memcpy(to.data(), from.data(), to.size());
         sink = sink + to[to.size() / 2];
     };
-    auto report = [](const char* what, const Beside& t, double per, const char* goal) {
-        std::printf("%-22s %8.3f ms  (%.1f memcpys of %.3f ms, goal %s)\n", what, t.seconds / per * 1e3,
-                    t.ratio() / per, t.memcpy * 1e3, goal);
+    // Beside a memcpy of one screen.
+    auto beside_memcpy = [&](int rounds, auto f) { return kaleid::bench::best_in_turns(5, 200, copy, rounds, f); };
+    auto report = [](const char* what, const kaleid::bench::InTurns& t, double per, const char* goal) {
+        std::printf("%-22s %8.3f ms  (%.1f memcpys of %.3f ms, goal %s)\n", what, t.measured / per * 1e3,
+                    t.ratio() / per, t.baseline * 1e3, goal);
     };
-    const Beside full = beside_memcpy(copy, refresh_only ? 2000 : 50, [&] { kaleid::refresh(*state, nullptr); });
+    const kaleid::bench::InTurns full = beside_memcpy(refresh_only ? 2000 : 50, [&] { kaleid::refresh(*state, nullptr); });
     report("full refresh", full, 1, "8");
     if (refresh_only) return 0;
     // Effects on the virtual clock take every one of their frames: 255 for
     // the fade, 511 for the soft wipe.
-    const Beside fade = beside_memcpy(copy, 1, [&] { kaleid::run_effect(*state, 10, 1000, {}, nullptr); });
-    const Beside wipe = beside_memcpy(copy, 1, [&] { kaleid::run_effect(*state, 18, 1000, "grad.bmp", nullptr); });
+    const kaleid::bench::InTurns fade = beside_memcpy(1, [&] { kaleid::run_effect(*state, 10, 1000, {}, nullptr); });
+    const kaleid::bench::InTurns wipe = beside_memcpy(1, [&] { kaleid::run_effect(*state, 18, 1000, "grad.bmp", nullptr); });
     // A second of engine time spent in an effect on the virtual clock: what
     // it costs in real time (goal: well under 100 ms).
     kaleid::PixelRect dot{0, 0, 0, 0};
-    const Beside second_dot = beside_memcpy(copy, 3, [&] { kaleid::run_effect(*state, 10, 1000, {}, &dot); });
+    const kaleid::bench::InTurns second_dot = beside_memcpy(3, [&] { kaleid::run_effect(*state, 10, 1000, {}, &dot); });
     state->screen.work.pixels.assign(state->screen.work.pixels.size(), 0);
     report("cross-fade frame", fade, 255, "4");
     report("soft wipe frame", wipe, 511, "4");
-    std::printf("1000 ms fade, one pixel %7.3f ms real time (the clock's own cost)\n", second_dot.seconds * 1e3);
-    std::printf("1000 ms fade, screen    %7.3f ms real time (goal: well under 100 ms)\n", fade.seconds * 1e3);
+    std::printf("1000 ms fade, one pixel %7.3f ms real time (the clock's own cost)\n", second_dot.measured * 1e3);
+    std::printf("1000 ms fade, screen    %7.3f ms real time (goal: well under 100 ms)\n", fade.measured * 1e3);
     std::remove("grad.bmp");
     if (::chdir("/") != 0 || ::rmdir(dir) != 0) std::perror(dir);
     (void)sink;
