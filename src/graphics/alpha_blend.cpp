@@ -21,9 +21,6 @@ struct DividedProduct {
     uint8_t operator()(uint8_t i, uint8_t j) const { return static_cast<uint8_t>(blend_divide(uint32_t{i} * j)); }
 };
 
-// In 16-bit lanes, where a 16-bit x / 255 is a multiply-high and a shift.
-inline uint8_t lane_product(uint8_t a, uint8_t b) { return static_cast<uint8_t>(static_cast<uint16_t>(a * b) / 255); }
-
 // d = T(s, 255 − w) + T(d, w), or with `Premultiplied` min(255, s + T(d, w)),
 // byte by byte; `s_scale` (blend_scale_factor of the global alpha, or 0 for
 // none) first takes s to T(s, g).
@@ -34,11 +31,11 @@ void blend_bytes(const uint8_t* __restrict s, const uint8_t* __restrict w, uint8
         uint8_t source = s[k];
         if (s_scale) source = static_cast<uint8_t>((source * s_scale) >> 16);
         if constexpr (Premultiplied) {
-            const uint16_t v = static_cast<uint16_t>(source + lane_product(d[k], w[k]));
+            const uint16_t v = static_cast<uint16_t>(source + blend_lane_product(d[k], w[k]));
             d[k] = static_cast<uint8_t>(v > 255 ? 255 : v);
         } else {
-            d[k] = static_cast<uint8_t>(lane_product(source, static_cast<uint8_t>(255 - w[k])) +
-                                        lane_product(d[k], w[k]));
+            d[k] = static_cast<uint8_t>(blend_lane_product(source, static_cast<uint8_t>(255 - w[k])) +
+                                        blend_lane_product(d[k], w[k]));
         }
     }
 }
@@ -57,7 +54,7 @@ void blend_rows_bytes(const AlphaRows& rows, AlphaRule rule, uint8_t g) {
         uint8_t* d = rows.dst + r * rows.dst_step;
         if (rule == AlphaRule::MaskGlobal) {
             for (int32_t x = 0; x < rows.width; ++x)
-                weights[x] = static_cast<uint8_t>(255 - lane_product(static_cast<uint8_t>(255 - m[3 * x]), g));
+                weights[x] = static_cast<uint8_t>(255 - blend_lane_product(static_cast<uint8_t>(255 - m[3 * x]), g));
         } else {
             for (int32_t x = 0; x < rows.width; ++x) weights[x] = m[3 * x];
         }

@@ -19,15 +19,9 @@ struct TableProduct {
     const BlendTable* table = &blend_table();
     uint8_t operator()(uint8_t i, uint8_t j) const { return table->t[i][j]; }
 };
-// In 16 bits, which every product of two bytes fits, so that loops over
-// bytes vectorise in 16-bit lanes. A 16-bit x / 255 compiles to a multiply-high
-// and a shift, two steps fewer in a vector than blend_divide's; it is the same
-// floor(x / 255).
+// blend_lane_product: loops over bytes vectorise in 16-bit lanes.
 struct ArithmeticProduct {
-    uint8_t operator()(uint8_t i, uint8_t j) const {
-        const uint16_t x = static_cast<uint16_t>(i * j);
-        return static_cast<uint8_t>(x / 255);
-    }
+    uint8_t operator()(uint8_t i, uint8_t j) const { return blend_lane_product(i, j); }
 };
 
 // The rows a plain blit touches. Rows are stored bottom-up, so moving one row

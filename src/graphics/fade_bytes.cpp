@@ -68,16 +68,16 @@ __attribute__((target("avx2"))) int32_t fade_words_avx2(uint8_t* v, const uint8_
 bool in_fast_range(uint16_t level) { return level >= 1 && level <= 254; }
 #endif
 
-// In 16-bit lanes, so that the compiler vectorises it: t − m fits them, and
-// a 16-bit x / 255 is a multiply-high and a shift.
+// In 16-bit lanes, so that the compiler vectorises it: t − m fits them (see
+// blend_lane_product).
 inline void soft_wipe_plain(uint8_t* __restrict out, uint8_t* __restrict copy,
                             const uint8_t* __restrict n, const uint8_t* __restrict o,
                             const uint8_t* __restrict m, int32_t count, int16_t t) {
     for (int32_t k = 0; k < count; ++k) {
         const int16_t e = static_cast<int16_t>(t - m[k]);
-        const uint16_t w = static_cast<uint16_t>(e < 0 ? 0 : e > 255 ? 255 : e);
-        const uint8_t v = static_cast<uint8_t>(static_cast<uint16_t>(w * n[k]) / 255 +
-                                               static_cast<uint16_t>((255 - w) * o[k]) / 255);
+        const uint8_t w = static_cast<uint8_t>(e < 0 ? 0 : e > 255 ? 255 : e);
+        const uint8_t v =
+            static_cast<uint8_t>(blend_lane_product(w, n[k]) + blend_lane_product(static_cast<uint8_t>(255 - w), o[k]));
         out[k] = v;
         copy[k] = v;
     }

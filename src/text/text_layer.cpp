@@ -20,19 +20,18 @@ PixelRect intersect(const PixelRect& a, const PixelRect& b) {
             std::min(a.bottom, b.bottom)};
 }
 
-// The byte loops below run in 16-bit lanes, which the compiler vectorises:
-// a 16-bit x / 255 is a multiply-high and a shift, and the same T[i][j] =
-// floor(i × j / 255) as the table. Each takes a coverage per byte, and
-// keeps T[255 − coverage][p] of the picture.
+// The byte loops below run in 16-bit lanes (blend_lane_product), which the
+// compiler vectorises. Each takes a coverage per byte, and keeps
+// T[255 − coverage][p] of the picture.
 inline void scale_bytes(uint8_t* __restrict p, const uint8_t* __restrict c, int32_t n) {
     for (int32_t k = 0; k < n; ++k)
-        p[k] = static_cast<uint8_t>(static_cast<uint16_t>((255 - c[k]) * p[k]) / 255);
+        p[k] = blend_lane_product(static_cast<uint8_t>(255 - c[k]), p[k]);
 }
 
 inline void scale_and_add_bytes(uint8_t* __restrict p, const uint8_t* __restrict c,
                                 const uint8_t* __restrict add, int32_t n) {
     for (int32_t k = 0; k < n; ++k) {
-        const uint16_t v = static_cast<uint16_t>(static_cast<uint16_t>((255 - c[k]) * p[k]) / 255 + add[k]);
+        const uint16_t v = static_cast<uint16_t>(blend_lane_product(static_cast<uint8_t>(255 - c[k]), p[k]) + add[k]);
         p[k] = static_cast<uint8_t>(v > 255 ? 255 : v);
     }
 }
