@@ -75,12 +75,14 @@ void blend_rows_bytes(const AlphaRows& rows, AlphaRule rule, uint8_t g) {
 // byte i of part c of a 16-pixel group (c = 0, 1, 2) weighs by mask byte
 // 3 ⌊(16c + i) / 3⌋ of the group, which lies among the 16 mask bytes from 15c
 // on, so one byte shuffle spreads the weights of a part from those 16 bytes.
-// The products are taken in 16-bit lanes: the even bytes of a vector in the
-// low halves of its lanes, the odd ones shifted down, and the shuffle writes
-// each weight straight into the half of its byte, with a zero above it.
+// The products are taken in 16-bit lanes, the even bytes of a vector in the
+// low halves of its lanes and the odd ones shifted down; the shuffles write
+// each weight w into both halves of the lane of its byte (257 w), and once
+// more under the byte itself.
 struct Avx2Patterns {
     alignas(32) int8_t even[3][32];
     alignas(32) int8_t odd[3][32];
+    alignas(32) int8_t bytes[3][32];
 };
 
 // The three vectors of a group hold parts (0, 1), (2, 0) and (1, 2), their
@@ -96,10 +98,10 @@ constexpr Avx2Patterns make_avx2_patterns() {
             for (int j = 0; j < 8; ++j)
                 for (int parity = 0; parity < 2; ++parity) {
                     const int byte = 16 * c + 2 * j + parity;
-                    const int weight = 3 * (byte / 3) - 15 * c;
+                    const auto weight = static_cast<int8_t>(3 * (byte / 3) - 15 * c);
                     int8_t* lanes = parity == 0 ? p.even[v] : p.odd[v];
-                    lanes[16 * half + 2 * j] = static_cast<int8_t>(weight);
-                    lanes[16 * half + 2 * j + 1] = -128;  // a zero above the weight
+                    lanes[16 * half + 2 * j] = lanes[16 * half + 2 * j + 1] = weight;
+                    p.bytes[v][16 * half + 2 * j + parity] = weight;
                 }
         }
     return p;
@@ -107,74 +109,97 @@ constexpr Avx2Patterns make_avx2_patterns() {
 
 constexpr Avx2Patterns avx2_patterns = make_avx2_patterns();
 
-// floor(x / 255) in every 16-bit lane, for x ≤ 65025: ((x + 1) × 257) >> 16.
-KALEID_AVX2 __m256i divide_255(__m256i x) {
-    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_set1_epi16(257));
+// The weights of one vector: 257 w in the lanes of its even and of its odd
+// bytes, and w under each byte.
+struct Avx2Weights {
+    __m256i even, odd, bytes;
+};
+
+// T(x, w) = floor((257 w + 1) x / 65536) for all bytes x and w, one
+// multiply-high where the table's definition takes two multiplies. 257 w + 1
+// needs 17 bits at w = 255; read as a signed 16-bit number F it is
+// 257 w + 1 − 65536 exactly when w ≥ 128, so the signed multiply-high of F and
+// x is T(x, w) − x there: T(x, w) = mulhi(F, x) + (w ≥ 128 ? x : 0).
+KALEID_AVX2 __m256i product_high(__m256i f, __m256i x) {
+    return _mm256_mulhi_epi16(f, x);
 }
 
-KALEID_AVX2 __m256i product(__m256i a, __m256i b) {
-    return divide_255(_mm256_mullo_epi16(a, b));
-}
-
-// T(x, g) for a constant g ≤ 254 is one multiply-high by blend_scale_factor(g).
-// (At g = 255 the global rules are the rules without one.)
+// T(x, g) for a constant g ≤ 254 is one unsigned multiply-high by
+// blend_scale_factor(g). (At g = 255 the global rules are the rules without one.)
 KALEID_AVX2 __m256i scaled(__m256i x, __m256i g_scale) {
     return _mm256_mulhi_epu16(x, g_scale);
 }
 
-// One vector of 32 bytes by the rule; m_even, m_odd are its weights, g_scale
-// is blend_scale_factor(g) in every lane.
+// The 32 bytes (even in the low halves of the lanes, odd in the high ones)
+// from their lanes' partial sums and the bytes to add to them. No carry
+// crosses a half: each half's sum is the byte itself, within 0–255.
+KALEID_AVX2 __m256i join_bytes(__m256i even, __m256i odd, __m256i added) {
+    return _mm256_add_epi16(_mm256_add_epi16(_mm256_slli_epi16(odd, 8), even), added);
+}
+
+// T(d, m) byte by byte.
+KALEID_AVX2 __m256i kept_part(__m256i d, const Avx2Weights& m) {
+    const __m256i low = _mm256_set1_epi16(0xFF), one = _mm256_set1_epi16(1);
+    const __m256i even = product_high(_mm256_add_epi16(m.even, one), _mm256_and_si256(d, low));
+    const __m256i odd = product_high(_mm256_add_epi16(m.odd, one), _mm256_srli_epi16(d, 8));
+    return join_bytes(even, odd, _mm256_blendv_epi8(_mm256_setzero_si256(), d, m.bytes));
+}
+
+// One vector of 32 bytes by the rule; g_scale is blend_scale_factor(g) in
+// every lane. MaskGlobal comes here as Mask with its weights changed.
 template <AlphaRule Rule>
-KALEID_AVX2 __m256i blend_vector(__m256i s, __m256i d, __m256i m_even, __m256i m_odd,
-                                 __m256i g_scale) {
+KALEID_AVX2 __m256i blend_vector(__m256i s, __m256i d, const Avx2Weights& m, __m256i g_scale) {
     const __m256i low = _mm256_set1_epi16(0xFF);
-    const __m256i s_even = _mm256_and_si256(s, low), s_odd = _mm256_srli_epi16(s, 8);
-    const __m256i d_even = _mm256_and_si256(d, low), d_odd = _mm256_srli_epi16(d, 8);
-    __m256i even, odd;
-    if constexpr (Rule == AlphaRule::Mask || Rule == AlphaRule::MaskGlobal) {
-        __m256i w_even, w_odd;
-        if constexpr (Rule == AlphaRule::MaskGlobal) {
-            // The weights came inverted (see blend_group_avx2).
-            w_even = scaled(m_even, g_scale);
-            w_odd = scaled(m_odd, g_scale);
-            m_even = _mm256_sub_epi16(low, w_even);
-            m_odd = _mm256_sub_epi16(low, w_odd);
-        } else {
-            w_even = _mm256_sub_epi16(low, m_even);
-            w_odd = _mm256_sub_epi16(low, m_odd);
-        }
-        even = _mm256_add_epi16(product(s_even, w_even), product(d_even, m_even));
-        odd = _mm256_add_epi16(product(s_odd, w_odd), product(d_odd, m_odd));
+    if constexpr (Rule == AlphaRule::Mask) {
+        // T(s, 255 − m) + T(d, m): 257 (255 − m) + 1 is −257 m in 16 bits,
+        // and of the weights 255 − m and m exactly one is 128 or more.
+        const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi16(1);
+        const __m256i even = _mm256_add_epi16(product_high(_mm256_sub_epi16(zero, m.even), _mm256_and_si256(s, low)),
+                                              product_high(_mm256_add_epi16(m.even, one), _mm256_and_si256(d, low)));
+        const __m256i odd = _mm256_add_epi16(product_high(_mm256_sub_epi16(zero, m.odd), _mm256_srli_epi16(s, 8)),
+                                             product_high(_mm256_add_epi16(m.odd, one), _mm256_srli_epi16(d, 8)));
+        return join_bytes(even, odd, _mm256_blendv_epi8(s, d, m.bytes));
     } else if constexpr (Rule == AlphaRule::Premultiplied) {
-        const __m256i kept = _mm256_or_si256(product(d_even, m_even),
-                                             _mm256_slli_epi16(product(d_odd, m_odd), 8));
-        return _mm256_adds_epu8(s, kept);
+        return _mm256_adds_epu8(s, kept_part(d, m));
     } else {
-        even = _mm256_min_epu16(_mm256_add_epi16(product(d_even, m_even), scaled(s_even, g_scale)), low);
-        odd = _mm256_min_epu16(_mm256_add_epi16(product(d_odd, m_odd), scaled(s_odd, g_scale)), low);
+        static_assert(Rule == AlphaRule::PremultipliedGlobal);
+        const __m256i source = _mm256_or_si256(scaled(_mm256_and_si256(s, low), g_scale),
+                                               _mm256_slli_epi16(scaled(_mm256_srli_epi16(s, 8), g_scale), 8));
+        return _mm256_adds_epu8(source, kept_part(d, m));
     }
-    return _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
+}
+
+KALEID_AVX2 __m256i spread(__m256i mask, const int8_t (&pattern)[32]) {
+    return _mm256_shuffle_epi8(mask, _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern)));
+}
+
+// Under a global alpha the mask rule is the plain one with the weight
+// 255 − T(255 − m, g), taken here for every mask byte before the spread.
+KALEID_AVX2 __m256i global_weights(__m256i mask, __m256i g_scale) {
+    const __m256i low = _mm256_set1_epi16(0xFF), all = _mm256_set1_epi8(-1);
+    const __m256i inverse = _mm256_xor_si256(mask, all);
+    const __m256i scaled_bytes =
+        _mm256_or_si256(scaled(_mm256_and_si256(inverse, low), g_scale),
+                        _mm256_slli_epi16(scaled(_mm256_srli_epi16(inverse, 8), g_scale), 8));
+    return _mm256_xor_si256(scaled_bytes, all);
 }
 
 // One group: the destination bytes are read from `in` and written to `out`.
 template <AlphaRule Rule>
 KALEID_AVX2 void blend_group_avx2(const uint8_t* s, const uint8_t* m, const uint8_t* in, uint8_t* out,
                                   __m256i g_scale) {
+    constexpr AlphaRule Spread = Rule == AlphaRule::MaskGlobal ? AlphaRule::Mask : Rule;
 #pragma GCC unroll 3
     for (int v = 0; v < 3; ++v) {
         __m256i mask = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(m + mask_at[v][1]),
                                            reinterpret_cast<const __m128i*>(m + mask_at[v][0]));
-        // Under a global alpha only 255 − mask is needed: one step for the
-        // bytes here instead of one for each half of the lanes.
-        if constexpr (Rule == AlphaRule::MaskGlobal) mask = _mm256_xor_si256(mask, _mm256_set1_epi8(-1));
-        const __m256i m_even = _mm256_shuffle_epi8(
-            mask, _mm256_load_si256(reinterpret_cast<const __m256i*>(avx2_patterns.even[v])));
-        const __m256i m_odd = _mm256_shuffle_epi8(
-            mask, _mm256_load_si256(reinterpret_cast<const __m256i*>(avx2_patterns.odd[v])));
+        if constexpr (Rule == AlphaRule::MaskGlobal) mask = global_weights(mask, g_scale);
+        const Avx2Weights weights{spread(mask, avx2_patterns.even[v]), spread(mask, avx2_patterns.odd[v]),
+                                  spread(mask, avx2_patterns.bytes[v])};
         const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32 * v));
         const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32 * v));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * v),
-                            blend_vector<Rule>(sv, dv, m_even, m_odd, g_scale));
+                            blend_vector<Spread>(sv, dv, weights, g_scale));
     }
 }
 

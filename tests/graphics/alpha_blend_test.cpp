@@ -106,6 +106,70 @@ TEST(AlphaBlend, EveryKernelFollowsTheRulesAtEveryWidth) {
             }
 }
 
+// Every colour byte against every weight and every destination byte, so no
+// product the vector kernels take differently from the table slips through:
+// a 256 × 256 picture holds each (colour, weight) pair, drawn over 256
+// destinations in turn. Under a global alpha, row g of the picture holds
+// every weight and is drawn with g, over a few destinations.
+TEST(AlphaBlend, EveryKernelGivesEveryByteOfTheTable) {
+    constexpr int32_t Side = 256;
+    const AlphaRule rules[] = {AlphaRule::Mask, AlphaRule::Premultiplied, AlphaRule::MaskGlobal,
+                               AlphaRule::PremultipliedGlobal};
+    std::vector<uint8_t> src(static_cast<size_t>(Side) * Side * 6), dst(static_cast<size_t>(Side) * Side * 3);
+    for (AlphaKernel kernel : available_kernels()) {
+        if (kernel == AlphaKernel::Plain) continue;  // the definition itself
+        for (AlphaRule rule : rules) {
+            const bool global = rule == AlphaRule::MaskGlobal || rule == AlphaRule::PremultipliedGlobal;
+            // Row y: colours 0…255 (shifted per channel) over weight y, or
+            // under a global alpha the weights 0…255.
+            for (int32_t y = 0; y < Side; ++y)
+                for (int32_t x = 0; x < Side; ++x)
+                    for (int32_t ch = 0; ch < 3; ++ch) {
+                        uint8_t* row = src.data() + static_cast<size_t>(y) * Side * 6;
+                        row[3 * x + ch] = static_cast<uint8_t>(global ? x * 7 + ch * 85 : x + ch * 85);
+                        row[3 * Side + 3 * x + ch] = static_cast<uint8_t>(global ? x : y);
+                    }
+            AlphaRows rows;
+            rows.colour = src.data();
+            rows.mask = src.data() + 3 * Side;
+            rows.dst = dst.data();
+            rows.src_step = 6 * Side;
+            rows.dst_step = 3 * Side;
+            rows.width = Side;
+            rows.height = global ? 1 : Side;
+            const int32_t passes = global ? 8 : Side;
+            for (int32_t pass = 0; pass < passes; ++pass) {
+                for (size_t i = 0; i < dst.size(); ++i)
+                    dst[i] = static_cast<uint8_t>(global ? pass * 32 + i * 13 : pass + i % 3);
+                const std::vector<uint8_t> before = dst;
+                // The plain loop, which the test above holds to the
+                // formulas, gives the bytes to compare with.
+                std::vector<uint8_t> want = dst;
+                for (AlphaKernel k : {AlphaKernel::Plain, kernel}) {
+                    AlphaRows all = rows;
+                    all.dst = k == AlphaKernel::Plain ? want.data() : dst.data();
+                    if (!global) blend_alpha_rows(all, rule, 0, k);
+                    for (int32_t y = 0; global && y < Side; ++y) {  // one blit per g
+                        AlphaRows one = all;
+                        one.colour += y * rows.src_step;
+                        one.mask += y * rows.src_step;
+                        one.dst += y * rows.dst_step;
+                        one.height = 1;
+                        blend_alpha_rows(one, rule, static_cast<uint8_t>(y), k);
+                    }
+                }
+                if (dst == want) continue;
+                const size_t at = static_cast<size_t>(std::mismatch(dst.begin(), dst.end(), want.begin()).first - dst.begin());
+                const uint8_t* row = src.data() + at / (3 * Side) * Side * 6;
+                const size_t i = at % (3 * Side);
+                FAIL() << "kernel " << static_cast<int>(kernel) << ", " << rule_name(rule) << ", colour " << int{row[i]}
+                       << ", weight " << int{row[3 * Side + i]} << ", destination " << int{before[at]} << ", g "
+                       << (global ? at / (3 * Side) : 0) << ": " << int{dst[at]} << " instead of " << int{want[at]};
+            }
+        }
+    }
+}
+
 TEST(AlphaBlend, FastestKernelIsAvailable) {
     EXPECT_TRUE(alpha_kernel_available(fastest_alpha_kernel()));
     EXPECT_TRUE(alpha_kernel_available(AlphaKernel::Plain));
