@@ -6,10 +6,7 @@
 #include "graphics/blend.h"
 #include "graphics/spread.h"
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define KALEID_HAS_AVX2_KERNEL 1
-#endif
+#include "graphics/byte_lanes_avx2.h"
 
 
 
@@ -66,9 +63,12 @@ void blend_rows_bytes(const AlphaRows& rows, AlphaRule rule, uint8_t g) {
     }
 }
 
-#ifdef KALEID_HAS_AVX2_KERNEL
+#ifdef KALEID_HAS_AVX2_LANES
 
-#define KALEID_AVX2 __attribute__((target("avx2"), always_inline)) inline
+using lanes::even_bytes;
+using lanes::join_bytes;
+using lanes::odd_bytes;
+using lanes::product_high;
 
 // Thirty-two pixels (96 bytes) a step, as three vectors of 32 bytes, each
 // two 16-byte parts. A byte's weight is the first mask byte of its pixel:
@@ -115,33 +115,19 @@ struct Avx2Weights {
     __m256i even, odd, bytes;
 };
 
-// T(x, w) = floor((257 w + 1) x / 65536) for all bytes x and w, one
-// multiply-high where the table's definition takes two multiplies. 257 w + 1
-// needs 17 bits at w = 255; read as a signed 16-bit number F it is
-// 257 w + 1 − 65536 exactly when w ≥ 128, so the signed multiply-high of F and
-// x is T(x, w) − x there: T(x, w) = mulhi(F, x) + (w ≥ 128 ? x : 0).
-KALEID_AVX2 __m256i product_high(__m256i f, __m256i x) {
-    return _mm256_mulhi_epi16(f, x);
-}
-
-// T(x, g) for a constant g ≤ 254 is one unsigned multiply-high by
-// blend_scale_factor(g). (At g = 255 the global rules are the rules without one.)
-KALEID_AVX2 __m256i scaled(__m256i x, __m256i g_scale) {
-    return _mm256_mulhi_epu16(x, g_scale);
-}
-
-// The 32 bytes (even in the low halves of the lanes, odd in the high ones)
-// from their lanes' partial sums and the bytes to add to them. No carry
-// crosses a half: each half's sum is the byte itself, within 0–255.
-KALEID_AVX2 __m256i join_bytes(__m256i even, __m256i odd, __m256i added) {
-    return _mm256_add_epi16(_mm256_add_epi16(_mm256_slli_epi16(odd, 8), even), added);
+// T(x, g) byte by byte for a constant g ≤ 254: one unsigned multiply-high of
+// each lane by blend_scale_factor(g). (At g = 255 the global rules are the
+// rules without one.)
+KALEID_AVX2 __m256i scaled_bytes(__m256i x, __m256i g_scale) {
+    return _mm256_or_si256(_mm256_mulhi_epu16(even_bytes(x), g_scale),
+                           _mm256_slli_epi16(_mm256_mulhi_epu16(odd_bytes(x), g_scale), 8));
 }
 
 // T(d, m) byte by byte.
 KALEID_AVX2 __m256i kept_part(__m256i d, const Avx2Weights& m) {
-    const __m256i low = _mm256_set1_epi16(0xFF), one = _mm256_set1_epi16(1);
-    const __m256i even = product_high(_mm256_add_epi16(m.even, one), _mm256_and_si256(d, low));
-    const __m256i odd = product_high(_mm256_add_epi16(m.odd, one), _mm256_srli_epi16(d, 8));
+    const __m256i one = _mm256_set1_epi16(1);
+    const __m256i even = product_high(_mm256_add_epi16(m.even, one), even_bytes(d));
+    const __m256i odd = product_high(_mm256_add_epi16(m.odd, one), odd_bytes(d));
     return join_bytes(even, odd, _mm256_blendv_epi8(_mm256_setzero_si256(), d, m.bytes));
 }
 
@@ -149,23 +135,20 @@ KALEID_AVX2 __m256i kept_part(__m256i d, const Avx2Weights& m) {
 // every lane. MaskGlobal comes here as Mask with its weights changed.
 template <AlphaRule Rule>
 KALEID_AVX2 __m256i blend_vector(__m256i s, __m256i d, const Avx2Weights& m, __m256i g_scale) {
-    const __m256i low = _mm256_set1_epi16(0xFF);
     if constexpr (Rule == AlphaRule::Mask) {
-        // T(s, 255 − m) + T(d, m): 257 (255 − m) + 1 is −257 m in 16 bits,
-        // and of the weights 255 − m and m exactly one is 128 or more.
+        // T(s, 255 − m) + T(d, m): the factor of 255 − m is −257 m in 16
+        // bits, and of the weights 255 − m and m exactly one is 128 or more.
         const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi16(1);
-        const __m256i even = _mm256_add_epi16(product_high(_mm256_sub_epi16(zero, m.even), _mm256_and_si256(s, low)),
-                                              product_high(_mm256_add_epi16(m.even, one), _mm256_and_si256(d, low)));
-        const __m256i odd = _mm256_add_epi16(product_high(_mm256_sub_epi16(zero, m.odd), _mm256_srli_epi16(s, 8)),
-                                             product_high(_mm256_add_epi16(m.odd, one), _mm256_srli_epi16(d, 8)));
+        const __m256i even = _mm256_add_epi16(product_high(_mm256_sub_epi16(zero, m.even), even_bytes(s)),
+                                              product_high(_mm256_add_epi16(m.even, one), even_bytes(d)));
+        const __m256i odd = _mm256_add_epi16(product_high(_mm256_sub_epi16(zero, m.odd), odd_bytes(s)),
+                                             product_high(_mm256_add_epi16(m.odd, one), odd_bytes(d)));
         return join_bytes(even, odd, _mm256_blendv_epi8(s, d, m.bytes));
     } else if constexpr (Rule == AlphaRule::Premultiplied) {
         return _mm256_adds_epu8(s, kept_part(d, m));
     } else {
         static_assert(Rule == AlphaRule::PremultipliedGlobal);
-        const __m256i source = _mm256_or_si256(scaled(_mm256_and_si256(s, low), g_scale),
-                                               _mm256_slli_epi16(scaled(_mm256_srli_epi16(s, 8), g_scale), 8));
-        return _mm256_adds_epu8(source, kept_part(d, m));
+        return _mm256_adds_epu8(scaled_bytes(s, g_scale), kept_part(d, m));
     }
 }
 
@@ -176,12 +159,8 @@ KALEID_AVX2 __m256i spread(__m256i mask, const int8_t (&pattern)[32]) {
 // Under a global alpha the mask rule is the plain one with the weight
 // 255 − T(255 − m, g), taken here for every mask byte before the spread.
 KALEID_AVX2 __m256i global_weights(__m256i mask, __m256i g_scale) {
-    const __m256i low = _mm256_set1_epi16(0xFF), all = _mm256_set1_epi8(-1);
-    const __m256i inverse = _mm256_xor_si256(mask, all);
-    const __m256i scaled_bytes =
-        _mm256_or_si256(scaled(_mm256_and_si256(inverse, low), g_scale),
-                        _mm256_slli_epi16(scaled(_mm256_srli_epi16(inverse, 8), g_scale), 8));
-    return _mm256_xor_si256(scaled_bytes, all);
+    const __m256i all = _mm256_set1_epi8(-1);
+    return _mm256_xor_si256(scaled_bytes(_mm256_xor_si256(mask, all), g_scale), all);
 }
 
 // One group: the destination bytes are read from `in` and written to `out`.
@@ -241,9 +220,7 @@ __attribute__((target("avx2"))) void blend_rows_avx2(const AlphaRows& rows, uint
     }
 }
 
-#undef KALEID_AVX2
-
-#endif  // KALEID_HAS_AVX2_KERNEL
+#endif  // KALEID_HAS_AVX2_LANES
 
 }  // namespace
 
@@ -253,7 +230,7 @@ bool alpha_kernel_available(AlphaKernel kernel) {
         case AlphaKernel::Bytes:
             return true;
         case AlphaKernel::Avx2:
-#ifdef KALEID_HAS_AVX2_KERNEL
+#ifdef KALEID_HAS_AVX2_LANES
             return __builtin_cpu_supports("avx2");
 #else
             return false;
@@ -269,7 +246,7 @@ AlphaKernel fastest_alpha_kernel() {
 }
 
 void blend_alpha_rows(const AlphaRows& rows, AlphaRule rule, uint8_t g, AlphaKernel kernel) {
-#ifdef KALEID_HAS_AVX2_KERNEL
+#ifdef KALEID_HAS_AVX2_LANES
     if (kernel == AlphaKernel::Avx2) {
         if (g == 255 && rule == AlphaRule::MaskGlobal) rule = AlphaRule::Mask;
         if (g == 255 && rule == AlphaRule::PremultipliedGlobal) rule = AlphaRule::Premultiplied;

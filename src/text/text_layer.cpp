@@ -7,6 +7,7 @@
 #include "engine/engine_state.h"
 #include "graphics/blend.h"
 #include "graphics/blit.h"
+#include "graphics/channel_scale.h"
 #include "graphics/screen.h"
 #include "graphics/spread.h"
 #include "text/text_window.h"
@@ -76,14 +77,10 @@ bool any_set(const uint8_t* bytes, int32_t n) {
 }
 
 void multiply_background(Surface& target, const PixelRect& r, uint32_t rgb) {
-    const int32_t n = (r.right - r.left + 1) * 3;
-    std::vector<uint8_t> weights(static_cast<size_t>(n));
-    for (int32_t k = 0; k < n; k += 3) {
-        weights[k] = static_cast<uint8_t>(~rgb);
-        weights[k + 1] = static_cast<uint8_t>(~rgb >> 8);
-        weights[k + 2] = static_cast<uint8_t>(~rgb >> 16);
-    }
-    for (int32_t y = r.top; y <= r.bottom; ++y) scale(surface_pixel(target, r.left, y), weights.data(), n);
+    const ChannelFactors k{static_cast<uint8_t>(rgb), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb >> 16)};
+    // Rows run bottom-up in memory.
+    scale_channels(surface_pixel(target, r.left, r.top), -static_cast<ptrdiff_t>(target.stride), r.bottom - r.top + 1,
+                   r.right - r.left + 1, k);
 }
 
 }  // namespace

@@ -1,0 +1,88 @@
+#include "graphics/channel_scale.h"
+
+#include <cstring>
+
+#include "graphics/blend.h"
+#include "graphics/byte_lanes_avx2.h"
+
+namespace kaleid {
+
+void scale_channels_plain(uint8_t* bytes, ptrdiff_t step, int32_t rows, int32_t pixels, const ChannelFactors& k) {
+    for (int32_t r = 0; r < rows; ++r) {
+        uint8_t* p = bytes + r * step;
+        for (int32_t i = 0; i < pixels; ++i, p += 3)
+            for (int c = 0; c < 3; ++c) p[c] = blend_lane_product(p[c], k[static_cast<size_t>(c)]);
+    }
+}
+
+#ifdef KALEID_HAS_AVX2_LANES
+namespace {
+
+// 96 bytes (32 pixels) a step as three vectors; byte i of vector v belongs
+// to channel (32 v + i) mod 3, so each vector has its own factors: those of
+// its even and of its odd bytes in 16-bit lanes, and a byte mask of the
+// channels whose factor is 128 or more (lanes::product_high).
+struct ChannelLanes {
+    alignas(32) int16_t even[3][16];
+    alignas(32) int16_t odd[3][16];
+    alignas(32) uint8_t large[3][32];
+};
+
+ChannelLanes channel_lanes(const ChannelFactors& k) {
+    ChannelLanes l{};
+    for (int v = 0; v < 3; ++v) {
+        for (int j = 0; j < 16; ++j) {
+            l.even[v][j] = lanes::product_factor(k[static_cast<size_t>((32 * v + 2 * j) % 3)]);
+            l.odd[v][j] = lanes::product_factor(k[static_cast<size_t>((32 * v + 2 * j + 1) % 3)]);
+        }
+        for (int i = 0; i < 32; ++i) l.large[v][i] = k[static_cast<size_t>((32 * v + i) % 3)] >= 128 ? 0xFF : 0;
+    }
+    return l;
+}
+
+template <class T>
+KALEID_AVX2 __m256i load(const T* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+KALEID_AVX2 void scale_group(uint8_t* p, const ChannelLanes& l) {
+#pragma GCC unroll 3
+    for (int v = 0; v < 3; ++v) {
+        const __m256i x = load(p + 32 * v);
+        const __m256i even = lanes::product_high(load(l.even[v]), lanes::even_bytes(x));
+        const __m256i odd = lanes::product_high(load(l.odd[v]), lanes::odd_bytes(x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 32 * v),
+                            lanes::join_bytes(even, odd, _mm256_and_si256(x, load(l.large[v]))));
+    }
+}
+
+__attribute__((target("avx2"))) void scale_channels_avx2(uint8_t* bytes, ptrdiff_t step, int32_t rows,
+                                                         int32_t pixels, const ChannelFactors& k) {
+    const ChannelLanes l = channel_lanes(k);
+    const int32_t full = pixels / 32 * 32;
+    const size_t rest = static_cast<size_t>(pixels - full) * 3;
+    for (int32_t r = 0; r < rows; ++r) {
+        uint8_t* p = bytes + r * step;
+        for (int32_t x = 0; x < full; x += 32) scale_group(p + 3 * x, l);
+        if (rest == 0) continue;
+        // The last pixels through a group-sized copy: a group cannot overlap
+        // the one before it here, as the bytes change in place.
+        uint8_t tail[96];
+        std::memcpy(tail, p + 3 * full, rest);
+        scale_group(tail, l);
+        std::memcpy(p + 3 * full, tail, rest);
+    }
+}
+
+}  // namespace
+#endif
+
+void scale_channels(uint8_t* bytes, ptrdiff_t step, int32_t rows, int32_t pixels, const ChannelFactors& k) {
+#ifdef KALEID_HAS_AVX2_LANES
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return scale_channels_avx2(bytes, step, rows, pixels, k);
+#endif
+    scale_channels_plain(bytes, step, rows, pixels, k);
+}
+
+}  // namespace kaleid
