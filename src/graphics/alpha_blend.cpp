@@ -188,7 +188,7 @@ KALEID_AVX2 void copy_group(const uint8_t* from, uint8_t* to) {
                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32 * v)));
 }
 
-// Full groups in place. A row of at least one group ends with a group that
+// Full groups, in place or from rows.under. A row of at least one group ends with a group that
 // overlaps the one before it: its destination bytes are read before that
 // group writes them, so the bytes they share are blended from the same
 // values twice. A shorter row goes through a group-sized copy.
@@ -203,19 +203,20 @@ __attribute__((target("avx2"))) void blend_rows_avx2(const AlphaRows& rows, uint
         const uint8_t* s = rows.colour + r * rows.src_step;
         const uint8_t* m = rows.mask + r * rows.src_step;
         uint8_t* d = rows.dst + r * rows.dst_step;
+        const uint8_t* in = rows.under ? rows.under + r * rows.dst_step : d;
         if (w < Group) {
             const size_t bytes = static_cast<size_t>(w) * 3;
             std::memcpy(ts, s, bytes);
             std::memcpy(tm, m, bytes);
-            std::memcpy(td, d, bytes);
+            std::memcpy(td, in, bytes);
             blend_group_avx2<Rule>(ts, tm, td, td, g);
             std::memcpy(d, td, bytes);
             continue;
         }
         const int32_t last = 3 * (w - Group);
-        if (full != w) copy_group(d + last, td);
+        if (full != w) copy_group(in + last, td);
         for (int32_t x = 0; x < full; x += Group)
-            blend_group_avx2<Rule>(s + 3 * x, m + 3 * x, d + 3 * x, d + 3 * x, g);
+            blend_group_avx2<Rule>(s + 3 * x, m + 3 * x, in + 3 * x, d + 3 * x, g);
         if (full != w) blend_group_avx2<Rule>(s + last, m + last, td, d + last, g);
     }
 }
@@ -223,6 +224,13 @@ __attribute__((target("avx2"))) void blend_rows_avx2(const AlphaRows& rows, uint
 #endif  // KALEID_HAS_AVX2_LANES
 
 }  // namespace
+
+void bring_under(AlphaRows& rows) {
+    if (!rows.under) return;
+    for (int32_t r = 0; r < rows.height; ++r)
+        std::memmove(rows.dst + r * rows.dst_step, rows.under + r * rows.dst_step, static_cast<size_t>(rows.width) * 3);
+    rows.under = nullptr;
+}
 
 bool alpha_kernel_available(AlphaKernel kernel) {
     switch (kernel) {
@@ -245,7 +253,9 @@ AlphaKernel fastest_alpha_kernel() {
     return best;
 }
 
-void blend_alpha_rows(const AlphaRows& rows, AlphaRule rule, uint8_t g, AlphaKernel kernel) {
+void blend_alpha_rows(const AlphaRows& given, AlphaRule rule, uint8_t g, AlphaKernel kernel) {
+    AlphaRows rows = given;
+    if (kernel != AlphaKernel::Avx2) bring_under(rows);
 #ifdef KALEID_HAS_AVX2_LANES
     if (kernel == AlphaKernel::Avx2) {
         if (g == 255 && rule == AlphaRule::MaskGlobal) rule = AlphaRule::Mask;

@@ -15,6 +15,9 @@ struct AlphaRows {
     const uint8_t* colour = nullptr;  // first drawn colour pixel of the first row
     const uint8_t* mask = nullptr;    // the mask pixel of that colour pixel
     uint8_t* dst = nullptr;
+    // Where the destination's bytes are read from, with dst's steps: null is
+    // dst itself. Blending over a copy of a picture this way saves the copy.
+    const uint8_t* under = nullptr;
     ptrdiff_t src_step = 0, dst_step = 0;
     int32_t width = 0, height = 0;  // in pixels
 };
@@ -34,7 +37,12 @@ inline AlphaRule alpha_rule(int32_t alpha, bool premultiplied) {
     return alpha < 0 ? AlphaRule::Mask : AlphaRule::MaskGlobal;
 }
 
-// The plain loop over any product (table or arithmetic), one pixel at a time:
+// Copies rows.under onto the destination rows, for the loops that blend in
+// place, and clears it.
+void bring_under(AlphaRows& rows);
+
+// The plain loop over any product (table or arithmetic), one pixel at a time
+// and in place (rows.under is not read; see bring_under):
 // the weight is read, and under a global alpha turned into the opacity, once
 // per pixel.
 template <class Product>
@@ -85,7 +93,8 @@ bool alpha_kernel_available(AlphaKernel kernel);
 AlphaKernel fastest_alpha_kernel();
 
 // Blends the rows by the rule with global alpha g (unused by the rules
-// without one) through the kernel, which must be available.
+// without one) through the kernel, which must be available. The loops other
+// than the vector one bring rows.under in first.
 void blend_alpha_rows(const AlphaRows& rows, AlphaRule rule, uint8_t g, AlphaKernel kernel);
 
 }  // namespace kaleid

@@ -33,6 +33,7 @@ struct BlitArea {
     int32_t dst_stride = 0;
     int32_t w = 0, h = 0;
     int32_t mask_offset = 0;  // bytes from a colour pixel to its mask pixel
+    const uint8_t* under = nullptr;  // where an alpha blend reads dst's bytes (AlphaRows::under)
 };
 
 // Runs op(source row, destination row) over every drawn row; each mode's
@@ -66,16 +67,19 @@ void blit_alpha(const BlitArea& a, int32_t alpha, bool premultiplied, const Prod
     rows.colour = a.src;
     rows.mask = a.src + a.mask_offset;
     rows.dst = a.dst;
+    rows.under = a.under;
     rows.src_step = -static_cast<ptrdiff_t>(a.src_stride);
     rows.dst_step = -static_cast<ptrdiff_t>(a.dst_stride);
     rows.width = a.w;
     rows.height = a.h;
     const AlphaRule rule = alpha_rule(alpha, premultiplied);
     const uint8_t global = static_cast<uint8_t>(alpha < 0 ? 0 : alpha);
-    if constexpr (std::is_same_v<Product, ArithmeticProduct>)
+    if constexpr (std::is_same_v<Product, ArithmeticProduct>) {
         blend_alpha_rows(rows, rule, global, fastest_alpha_kernel());
-    else
+    } else {
+        bring_under(rows);
         blend_alpha_rows_plain(rows, rule, global, T);
+    }
 }
 
 // Mode copy under a global alpha.
@@ -184,18 +188,21 @@ void blit_area(Surface& src, const BlitArea& a, int32_t alpha, const Product& T)
 
 }  // namespace
 
-void blit_surface_sized(int32_t screen_width, int32_t screen_height, Surface& src, Surface& dst,
-                        const ClipRect* clip, int32_t x, int32_t y, BlendMethod method) {
-    if (&src == &dst) {  // onto itself: read from a copy, the loops take the two apart
-        Surface copy = src;
-        blit_surface_sized(screen_width, screen_height, copy, dst, clip, x, y, method);
-        dst.cell = copy.cell;
-        return;
-    }
-    if (!surface_has_image(src) || !surface_has_image(dst) || dst.bit_count != 24) return;
-    if (src.bit_count != 24 && src.bit_count != 8) return;
-    if (src.cells < 1) return;
-    ClipRect c = clip ? *clip : ClipRect{0, 0, dst.width - 1, dst.height - 1};
+namespace {
+
+// Where a blit lands: the clip kept within the screen and the destination,
+// and the part of the current cell drawn within it.
+struct Placement {
+    ClipRect clip;
+    int64_t sx = 0, skip_rows = 0, dx = 0, dy = 0, w = 0, h = 0;
+    bool drawn() const { return w > 0 && h > 0; }
+};
+
+Placement place(int32_t screen_width, int32_t screen_height, Surface& src, const Surface& dst,
+                const ClipRect* clip, int32_t x, int32_t y) {
+    Placement p;
+    ClipRect& c = p.clip;
+    c = clip ? *clip : ClipRect{0, 0, dst.width - 1, dst.height - 1};
     // Within the screen, and within the destination too: a clip that reaches
     // past a smaller destination must not write outside it.
     c.left = std::max(c.left, 0);
@@ -204,38 +211,96 @@ void blit_surface_sized(int32_t screen_width, int32_t screen_height, Surface& sr
     c.bottom = std::min({c.bottom, screen_height - 1, dst.height - 1});
 
     const int32_t cell = current_cell(src);
-    int64_t w = cell_width(src), h = src.height;
-    int64_t sx = int64_t{cell} * (src.width / src.cells), skip_rows = 0;
-    int64_t dx = x, dy = y;
-    if (dx < c.left) {
-        sx += c.left - dx;
-        w -= c.left - dx;
-        dx = c.left;
+    p.w = cell_width(src), p.h = src.height;
+    p.sx = int64_t{cell} * (src.width / src.cells);
+    p.dx = x, p.dy = y;
+    if (p.dx < c.left) {
+        p.sx += c.left - p.dx;
+        p.w -= c.left - p.dx;
+        p.dx = c.left;
     }
-    if (dy < c.top) {
-        skip_rows = c.top - dy;
-        h -= c.top - dy;
-        dy = c.top;
+    if (p.dy < c.top) {
+        p.skip_rows = c.top - p.dy;
+        p.h -= c.top - p.dy;
+        p.dy = c.top;
     }
-    if (dx + w - 1 > c.right) w = c.right - dx + 1;
-    if (dy + h - 1 > c.bottom) h = c.bottom - dy + 1;
-    if (w <= 0 || h <= 0) return;
+    if (p.dx + p.w - 1 > c.right) p.w = c.right - p.dx + 1;
+    if (p.dy + p.h - 1 > c.bottom) p.h = c.bottom - p.dy + 1;
+    return p;
+}
 
+bool can_draw(const Surface& src, const Surface& dst) {
+    return surface_has_image(src) && surface_has_image(dst) && dst.bit_count == 24 &&
+           (src.bit_count == 24 || src.bit_count == 8) && src.cells >= 1;
+}
+
+// `under`, if given, is where an alpha blend reads the destination's bytes.
+void draw_placed(Surface& src, Surface& dst, const Placement& p, const uint8_t* under, BlendMethod method) {
     const int32_t src_bytes = src.bit_count / 8;
     BlitArea a;
-    a.src = surface_pixel(src, static_cast<int32_t>(sx), static_cast<int32_t>(skip_rows));
-    a.dst = surface_pixel(dst, static_cast<int32_t>(dx), static_cast<int32_t>(dy));
+    a.src = surface_pixel(src, static_cast<int32_t>(p.sx), static_cast<int32_t>(p.skip_rows));
+    a.dst = surface_pixel(dst, static_cast<int32_t>(p.dx), static_cast<int32_t>(p.dy));
     a.src_stride = src.stride;
     a.dst_stride = dst.stride;
-    a.w = static_cast<int32_t>(w);
-    a.h = static_cast<int32_t>(h);
+    a.w = static_cast<int32_t>(p.w);
+    a.h = static_cast<int32_t>(p.h);
     a.mask_offset = cell_width(src) * src_bytes;
+    a.under = under;
     // -1 is "no global alpha"; anything else outside 0–255 is brought into it.
     const int32_t alpha = src.alpha == -1 ? -1 : std::clamp(src.alpha, 0, 255);
     if (method == BlendMethod::Table)
         blit_area(src, a, alpha, TableProduct{});
     else
         blit_area(src, a, alpha, ArithmeticProduct{});
+}
+
+// The pixels of a rectangle (inclusive, within dst) copied from the same
+// place of a 24-bit `from`, as far as `from` reaches.
+void copy_rect(const Surface& from, Surface& dst, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    right = std::min(right, from.width - 1);
+    bottom = std::min(bottom, from.height - 1);
+    if (from.bit_count != 24 || !surface_has_image(from) || right < left || bottom < top) return;
+    for (int32_t y = top; y <= bottom; ++y)
+        std::memcpy(surface_pixel(dst, left, y), surface_pixel(from, left, y), static_cast<size_t>(right - left + 1) * 3);
+}
+
+}  // namespace
+
+void blit_surface_sized(int32_t screen_width, int32_t screen_height, Surface& src, Surface& dst,
+                        const ClipRect* clip, int32_t x, int32_t y, BlendMethod method) {
+    if (&src == &dst) {  // onto itself: read from a copy, the loops take the two apart
+        Surface copy = src;
+        blit_surface_sized(screen_width, screen_height, copy, dst, clip, x, y, method);
+        dst.cell = copy.cell;
+        return;
+    }
+    if (!can_draw(src, dst)) return;
+    const Placement p = place(screen_width, screen_height, src, dst, clip, x, y);
+    if (p.drawn()) draw_placed(src, dst, p, nullptr, method);
+}
+
+void blit_surface_over(const EngineState& state, Surface& src, const Surface& under, Surface& dst,
+                       const ClipRect* clip, int32_t x, int32_t y) {
+    const int32_t sw = state.script.screen_width, sh = state.script.screen_height;
+    if (!surface_has_image(dst) || dst.bit_count != 24) return;
+    const bool direct = can_draw(src, dst) && &src != &dst && &under != &dst && src.mode == TransparencyMode::Alpha &&
+                        src.bit_count == 24 && under.bit_count == 24 && under.width == dst.width &&
+                        under.height == dst.height && under.stride == dst.stride && surface_has_image(under);
+    const Placement p = place(sw, sh, src, dst, clip, x, y);
+    const ClipRect& c = p.clip;
+    if (!direct || !p.drawn()) {
+        copy_rect(under, dst, c.left, c.top, c.right, c.bottom);
+        blit_surface(state, src, dst, clip, x, y);
+        return;
+    }
+    // The copy around the picture, then the picture blended from `under`.
+    const auto left = static_cast<int32_t>(p.dx), top = static_cast<int32_t>(p.dy);
+    const auto right = static_cast<int32_t>(p.dx + p.w - 1), bottom = static_cast<int32_t>(p.dy + p.h - 1);
+    copy_rect(under, dst, c.left, c.top, c.right, top - 1);
+    copy_rect(under, dst, c.left, bottom + 1, c.right, c.bottom);
+    copy_rect(under, dst, c.left, top, left - 1, bottom);
+    copy_rect(under, dst, right + 1, top, c.right, bottom);
+    draw_placed(src, dst, p, surface_pixel(under, left, top), BlendMethod::Arithmetic);
 }
 
 void blit_surface(const EngineState& state, Surface& src, Surface& dst, const ClipRect* clip,

@@ -7,7 +7,8 @@
 
 namespace kaleid {
 
-void scale_channels_plain(uint8_t* bytes, ptrdiff_t step, int32_t rows, int32_t pixels, const ChannelFactors& k) {
+void scale_channels_plain(uint8_t* bytes, ptrdiff_t step, int32_t rows, int32_t pixels,
+                          const ChannelFactors& k) {
     for (int32_t r = 0; r < rows; ++r) {
         uint8_t* p = bytes + r * step;
         for (int32_t i = 0; i < pixels; ++i, p += 3)
@@ -35,7 +36,8 @@ ChannelLanes channel_lanes(const ChannelFactors& k) {
             l.even[v][j] = lanes::product_factor(k[static_cast<size_t>((32 * v + 2 * j) % 3)]);
             l.odd[v][j] = lanes::product_factor(k[static_cast<size_t>((32 * v + 2 * j + 1) % 3)]);
         }
-        for (int i = 0; i < 32; ++i) l.large[v][i] = k[static_cast<size_t>((32 * v + i) % 3)] >= 128 ? 0xFF : 0;
+        for (int i = 0; i < 32; ++i)
+            l.large[v][i] = k[static_cast<size_t>((32 * v + i) % 3)] >= 128 ? 0xFF : 0;
     }
     return l;
 }
@@ -56,8 +58,9 @@ KALEID_AVX2 void scale_group(uint8_t* p, const ChannelLanes& l) {
     }
 }
 
-__attribute__((target("avx2"))) void scale_channels_avx2(uint8_t* bytes, ptrdiff_t step, int32_t rows,
-                                                         int32_t pixels, const ChannelFactors& k) {
+__attribute__((target("avx2"))) void scale_channels_avx2(uint8_t* bytes, ptrdiff_t step,
+                                                         int32_t rows, int32_t pixels,
+                                                         const ChannelFactors& k) {
     const ChannelLanes l = channel_lanes(k);
     const int32_t full = pixels / 32 * 32;
     const size_t rest = static_cast<size_t>(pixels - full) * 3;
@@ -77,7 +80,8 @@ __attribute__((target("avx2"))) void scale_channels_avx2(uint8_t* bytes, ptrdiff
 }  // namespace
 #endif
 
-void scale_channels(uint8_t* bytes, ptrdiff_t step, int32_t rows, int32_t pixels, const ChannelFactors& k) {
+void scale_channels(uint8_t* bytes, ptrdiff_t step, int32_t rows, int32_t pixels,
+                    const ChannelFactors& k) {
 #ifdef KALEID_HAS_AVX2_LANES
     static const bool avx2 = __builtin_cpu_supports("avx2");
     if (avx2) return scale_channels_avx2(bytes, step, rows, pixels, k);

@@ -14,9 +14,11 @@ using ChannelFactors = std::array<uint8_t, 3>;
 
 // Rows of `pixels` pixels, the first at `bytes` and each `step` bytes after
 // the one before: byte i of a row becomes T(byte, k[i % 3]).
-void scale_channels(uint8_t* bytes, ptrdiff_t step, int32_t rows, int32_t pixels, const ChannelFactors& k);
+void scale_channels(uint8_t* bytes, ptrdiff_t step, int32_t rows, int32_t pixels,
+                    const ChannelFactors& k);
 
 // The byte loop without vectors, the definition the fast loop keeps to.
-void scale_channels_plain(uint8_t* bytes, ptrdiff_t step, int32_t rows, int32_t pixels, const ChannelFactors& k);
+void scale_channels_plain(uint8_t* bytes, ptrdiff_t step, int32_t rows, int32_t pixels,
+                          const ChannelFactors& k);
 
 }  // namespace kaleid

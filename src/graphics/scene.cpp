@@ -1,6 +1,7 @@
 #include "graphics/scene.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/engine_state.h"
 #include "graphics/blit.h"
@@ -58,6 +59,22 @@ void compose_background(EngineState& state, const ClipRect& area) {
     blit_surface(state, screen.background, screen.compose, &inside, scene.bg_offset_x, scene.bg_offset_y);
 }
 
+// The background drawn as a plain copy of the screen's pixels, which a
+// picture can blend straight from (blit_surface_over).
+bool background_is_plain_copy(const EngineState& state) {
+    const Surface& bg = state.screen.background;
+    return state.scene.bg_offset_x == -1 && bg.mode == TransparencyMode::Copy && bg.alpha == -1 &&
+           bg.bit_count == 24 && bg.cells == 1;
+}
+
+bool any_sprite_drawn(const EngineState& state, int32_t from, int32_t to) {
+    for (int32_t n = from; n >= to; --n) {
+        const SpriteSlot& slot = state.screen.sprites.slots[static_cast<size_t>(n)];
+        if (!slot.tag.empty() && slot.visible) return true;
+    }
+    return false;
+}
+
 void compose_sprites(EngineState& state, int32_t from, int32_t to, const ClipRect& area) {
     for (int32_t n = from; n >= to; --n) {
         SpriteSlot& slot = state.screen.sprites.slots[static_cast<size_t>(n)];
@@ -94,14 +111,28 @@ void refresh(EngineState& state, const PixelRect* rect) {
     const bool window_back = text_window_behind_sprites(state);
     const int32_t split = std::min(scene.sprite_split, SpriteTable::Count - 1);
 
-    if (!background_hidden(state)) compose_background(state, area);
-    if (!scene.all_sprites_hidden) compose_sprites(state, SpriteTable::Count - 1, split + 1, area);
-    if (!scene.all_sprites_hidden || scene.keep_standing_when_hidden) {
-        for (int32_t slot : standing_draw_order(scene.stand_order)) {
-            if (slot < 0) continue;
-            StandingPicture& p = scene.stand[static_cast<size_t>(slot)];
-            if (!p.name.empty()) blit_surface(state, p.surface, state.screen.compose, &area, p.x, p.y);
-        }
+    const bool standing = !scene.all_sprites_hidden || scene.keep_standing_when_hidden;
+    const std::array<int32_t, 3> order = standing_draw_order(scene.stand_order);
+    const StandingPicture* first = nullptr;
+    for (int32_t slot : order)
+        if (standing && !first && slot >= 0 && !scene.stand[static_cast<size_t>(slot)].name.empty())
+            first = &scene.stand[static_cast<size_t>(slot)];
+    const bool background = !background_hidden(state);
+    const bool sprites_behind = !scene.all_sprites_hidden && any_sprite_drawn(state, SpriteTable::Count - 1, split + 1);
+    // With nothing between them, the first standing picture blends straight
+    // from the background, and the copy covers only the rest of the area.
+    const bool over_background = background && first && !sprites_behind && background_is_plain_copy(state);
+
+    if (background && !over_background) compose_background(state, area);
+    if (sprites_behind) compose_sprites(state, SpriteTable::Count - 1, split + 1, area);
+    for (int32_t slot : order) {
+        if (!standing || slot < 0) continue;
+        StandingPicture& p = scene.stand[static_cast<size_t>(slot)];
+        if (p.name.empty()) continue;
+        if (&p == first && over_background)
+            blit_surface_over(state, p.surface, state.screen.background, state.screen.compose, &area, p.x, p.y);
+        else
+            blit_surface(state, p.surface, state.screen.compose, &area, p.x, p.y);
     }
     if (window_back) {
         compose_screen_filters(state, area);

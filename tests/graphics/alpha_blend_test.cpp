@@ -1,7 +1,8 @@
 // Every alpha kernel this processor runs against the blend rules written out
 // byte by byte: random colours and weights (the extremes 0 and 255 among
-// them), every width from 1 to 64 pixels, odd row strides both ways, every
-// rule, and the bytes around the drawn rows left alone.
+// them), every width from 1 to 64 pixels, odd row strides both ways, in place
+// and from a copy underneath, every rule, and the bytes around the drawn rows
+// left alone.
 #include "graphics/alpha_blend.h"
 
 #include <gtest/gtest.h>
@@ -66,43 +67,56 @@ TEST(AlphaBlend, EveryKernelFollowsTheRulesAtEveryWidth) {
     for (AlphaKernel kernel : available_kernels())
         for (AlphaRule rule : rules)
             for (uint32_t g : {0u, 1u, 77u, 160u, 254u, 255u}) {
-                const bool global = rule == AlphaRule::MaskGlobal || rule == AlphaRule::PremultipliedGlobal;
+                const bool global =
+                    rule == AlphaRule::MaskGlobal || rule == AlphaRule::PremultipliedGlobal;
                 if (!global && g != 0) continue;
                 for (int32_t w = 1; w <= 64; ++w)
-                    for (bool upward : {false, true}) {
-                        // Odd strides: each row is its colour, its mask and a
-                        // few bytes more, none of them a multiple of four.
-                        const int32_t src_stride = 6 * w + 1 + 2 * (w % 3);
-                        const int32_t dst_stride = 3 * w + 3 + 2 * (w % 2);
-                        std::vector<uint8_t> src(static_cast<size_t>(src_stride * Rows));
-                        std::vector<uint8_t> dst(static_cast<size_t>(dst_stride * Rows));
-                        for (uint8_t& b : src) b = random_byte(random);
-                        for (uint8_t& b : dst) b = random_byte(random);
-                        const std::vector<uint8_t> before = dst;
-                        AlphaRows rows;
-                        const int32_t first = upward ? Rows - 1 : 0;
-                        rows.colour = src.data() + first * src_stride;
-                        rows.mask = rows.colour + 3 * w;
-                        rows.dst = dst.data() + first * dst_stride;
-                        rows.src_step = upward ? -src_stride : src_stride;
-                        rows.dst_step = upward ? -dst_stride : dst_stride;
-                        rows.width = w;
-                        rows.height = Rows;
-                        blend_alpha_rows(rows, rule, static_cast<uint8_t>(g), kernel);
-                        for (int32_t r = 0; r < Rows; ++r)
-                            for (int32_t i = 0; i < dst_stride; ++i) {
-                                const size_t at = static_cast<size_t>(r * dst_stride + i);
-                                uint8_t want = before[at];
-                                if (i < 3 * w) {
-                                    const uint8_t* row = src.data() + r * src_stride;
-                                    want = expected_byte(rule, row[i], before[at], row[3 * w + i / 3 * 3], g);
+                    for (bool upward : {false, true})
+                        for (bool from_under : {false, true}) {
+                            // Odd strides: each row is its colour, its mask and a
+                            // few bytes more, none of them a multiple of four.
+                            const int32_t src_stride = 6 * w + 1 + 2 * (w % 3);
+                            const int32_t dst_stride = 3 * w + 3 + 2 * (w % 2);
+                            std::vector<uint8_t> src(static_cast<size_t>(src_stride * Rows));
+                            std::vector<uint8_t> dst(static_cast<size_t>(dst_stride * Rows));
+                            for (uint8_t& b : src) b = random_byte(random);
+                            for (uint8_t& b : dst) b = random_byte(random);
+                            const std::vector<uint8_t> before = dst;
+                            // From under: the drawn bytes come from a copy, and
+                            // dst holds other bytes until they are written.
+                            const std::vector<uint8_t> under = dst;
+                            if (from_under)
+                                for (int32_t r = 0; r < Rows; ++r)
+                                    for (int32_t i = 0; i < 3 * w; ++i)
+                                        dst[static_cast<size_t>(r * dst_stride + i)] ^= 0x5A;
+                            AlphaRows rows;
+                            const int32_t first = upward ? Rows - 1 : 0;
+                            rows.colour = src.data() + first * src_stride;
+                            rows.mask = rows.colour + 3 * w;
+                            rows.dst = dst.data() + first * dst_stride;
+                            if (from_under) rows.under = under.data() + first * dst_stride;
+                            rows.src_step = upward ? -src_stride : src_stride;
+                            rows.dst_step = upward ? -dst_stride : dst_stride;
+                            rows.width = w;
+                            rows.height = Rows;
+                            blend_alpha_rows(rows, rule, static_cast<uint8_t>(g), kernel);
+                            for (int32_t r = 0; r < Rows; ++r)
+                                for (int32_t i = 0; i < dst_stride; ++i) {
+                                    const size_t at = static_cast<size_t>(r * dst_stride + i);
+                                    uint8_t want = before[at];
+                                    if (i < 3 * w) {
+                                        const uint8_t* row = src.data() + r * src_stride;
+                                        want = expected_byte(rule, row[i], before[at],
+                                                             row[3 * w + i / 3 * 3], g);
+                                    }
+                                    ASSERT_EQ(dst[at], want)
+                                        << "kernel " << static_cast<int>(kernel) << ", "
+                                        << rule_name(rule) << ", g " << g << ", width " << w
+                                        << ", row " << r << ", byte " << i
+                                        << (upward ? ", rows upward" : "")
+                                        << (from_under ? ", from under" : "");
                                 }
-                                ASSERT_EQ(dst[at], want)
-                                    << "kernel " << static_cast<int>(kernel) << ", " << rule_name(rule)
-                                    << ", g " << g << ", width " << w << ", row " << r << ", byte " << i
-                                    << (upward ? ", rows upward" : "");
-                            }
-                    }
+                        }
             }
 }
 
@@ -115,7 +129,8 @@ TEST(AlphaBlend, EveryKernelGivesEveryByteOfTheTable) {
     constexpr int32_t Side = 256;
     const AlphaRule rules[] = {AlphaRule::Mask, AlphaRule::Premultiplied, AlphaRule::MaskGlobal,
                                AlphaRule::PremultipliedGlobal};
-    std::vector<uint8_t> src(static_cast<size_t>(Side) * Side * 6), dst(static_cast<size_t>(Side) * Side * 3);
+    std::vector<uint8_t> src(static_cast<size_t>(Side) * Side * 6),
+        dst(static_cast<size_t>(Side) * Side * 3);
     for (AlphaKernel kernel : available_kernels()) {
         if (kernel == AlphaKernel::Plain) continue;  // the definition itself
         for (AlphaRule rule : rules) {

@@ -11,18 +11,23 @@
 namespace kaleid {
 namespace {
 
-uint8_t product(uint32_t x, uint32_t k) { return static_cast<uint8_t>(x * k / 255); }
+uint8_t product(uint32_t x, uint32_t k) {
+    return static_cast<uint8_t>(x * k / 255);
+}
 
 TEST(ChannelScale, EveryByteByEveryFactor) {
     // 256 pixels whose channels run through every byte, each channel with
     // its own factor: all 256 × 256 products over 256 rounds of factors.
     std::vector<uint8_t> row(256 * 3), before(row.size());
     for (uint32_t f = 0; f < 256; ++f) {
-        const ChannelFactors k{static_cast<uint8_t>(f), static_cast<uint8_t>(255 - f), static_cast<uint8_t>(f * 7)};
-        for (size_t i = 0; i < row.size(); ++i) row[i] = before[i] = static_cast<uint8_t>(i / 3 + i % 3 * 85);
+        const ChannelFactors k{static_cast<uint8_t>(f), static_cast<uint8_t>(255 - f),
+                               static_cast<uint8_t>(f * 7)};
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = before[i] = static_cast<uint8_t>(i / 3 + i % 3 * 85);
         scale_channels(row.data(), 0, 1, 256, k);
         for (size_t i = 0; i < row.size(); ++i)
-            ASSERT_EQ(row[i], product(before[i], k[i % 3])) << "byte " << int{before[i]} << ", factor " << int{k[i % 3]};
+            ASSERT_EQ(row[i], product(before[i], k[i % 3]))
+                << "byte " << int{before[i]} << ", factor " << int{k[i % 3]};
     }
 }
 
@@ -31,7 +36,8 @@ TEST(ChannelScale, EveryWidthKeepsToThePlainLoop) {
     // stay as they are.
     std::mt19937 random(5);
     for (int32_t pixels = 0; pixels <= 100; ++pixels) {
-        const ChannelFactors k{static_cast<uint8_t>(random()), 255, static_cast<uint8_t>(random() % 2 ? 0 : 128)};
+        const ChannelFactors k{static_cast<uint8_t>(random()), 255,
+                               static_cast<uint8_t>(random() % 2 ? 0 : 128)};
         const ptrdiff_t stride = pixels * 3 + 7;
         std::vector<uint8_t> rows(static_cast<size_t>(stride) * 3);
         for (uint8_t& b : rows) b = static_cast<uint8_t>(random());
@@ -39,7 +45,9 @@ TEST(ChannelScale, EveryWidthKeepsToThePlainLoop) {
         scale_channels_plain(want.data() + 2 * stride, -stride, 3, pixels, k);
         for (size_t i = 0; i < want.size(); ++i) {
             const size_t in_row = i % static_cast<size_t>(stride);
-            ASSERT_EQ(want[i], in_row < static_cast<size_t>(pixels) * 3 ? product(rows[i], k[in_row % 3]) : rows[i]);
+            ASSERT_EQ(want[i], in_row < static_cast<size_t>(pixels) * 3
+                                   ? product(rows[i], k[in_row % 3])
+                                   : rows[i]);
         }
         scale_channels(rows.data() + 2 * stride, -stride, 3, pixels, k);
         EXPECT_EQ(rows, want) << pixels << " pixels";

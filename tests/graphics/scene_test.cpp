@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "graphics/images.h"
 #include "graphics/screen.h"
 #include "support/bmp_writer.h"
@@ -200,6 +203,50 @@ TEST_F(Scene, TalBlendsTheStandingPicture) {
     EXPECT_EQ(state.scene.stand[StandCentre].surface.alpha, 255);
     run("ld c,\":c;p.bmp\",1\ntal c,128,1");
     EXPECT_EQ(shown(320, 479), 0x808080u);
+}
+
+// The first standing picture blends straight from the background where
+// nothing lies between them; a background at global alpha 255 draws the
+// same pixels by the ordinary copy-then-blend path, so both must agree,
+// for whole and partial refreshes, pictures partly off the screen, a
+// translucent first picture and either drawing order.
+TEST_F(Scene, PictureOverTheBackgroundMatchesTheCopyThenBlend) {
+    std::mt19937 random(11);
+    auto noise = [&](Surface& s) {
+        for (uint8_t& b : s.pixels) b = static_cast<uint8_t>(random());
+    };
+    noise(state.screen.background);
+    const int32_t xs[3] = {-40, 170, 450}, ys[3] = {10, -30, 100};
+    for (size_t i = 0; i < 3; ++i) {
+        StandingPicture& p = state.scene.stand[i];
+        create_surface(p.surface, 600, 400);  // 300 × 400 colour and mask halves
+        noise(p.surface);
+        p.surface.mode = TransparencyMode::Alpha;
+        p.name = "stand";
+        p.x = xs[i], p.y = ys[i];
+    }
+    const PixelRect partial{100, 50, 300, 200};
+    for (const PixelRect* rect : {static_cast<const PixelRect*>(nullptr), &partial})
+        for (int32_t alpha : {-1, 160})
+            for (const char* order : {"", "rcl"}) {
+                state.scene.stand[StandLeft].surface.alpha = alpha;
+                state.scene.stand[StandRight].surface.alpha = alpha;
+                state.scene.stand_order = order;
+                // Both from the same pixels, so that what lies outside a
+                // partial refresh compares too.
+                noise(state.screen.compose);
+                const std::vector<uint8_t> before = state.screen.compose.pixels;
+                std::vector<uint8_t> results[2];
+                for (int k = 0; k < 2; ++k) {
+                    state.screen.compose.pixels = before;
+                    state.screen.background.alpha = k == 0 ? -1 : 255;
+                    refresh(state, rect);
+                    results[k] = state.screen.compose.pixels;
+                }
+                state.screen.background.alpha = -1;
+                EXPECT_TRUE(results[0] == results[1])
+                    << (rect ? "partial" : "whole") << " refresh, alpha " << alpha << ", order \"" << order << "\"";
+            }
 }
 
 TEST_F(Scene, PrintZeroShowsNothingAndKeepsTheDirtyArea) {
