@@ -372,7 +372,7 @@ void run_effect(EngineState& state, int32_t type, int32_t duration, std::string_
     r.top = std::max(r.top, 0);
     r.right = std::min(r.right, W - 1);
     r.bottom = std::min(r.bottom, H - 1);
-    if (r.right < r.left || r.bottom < r.top) return;
+    if (rect_empty(r)) return;
     int64_t d = duration;
     if (fx.speed == 1) d /= 2;
     if (fx.speed == 2) type = 1;

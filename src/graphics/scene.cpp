@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "engine/engine_state.h"
 #include "graphics/blit.h"
@@ -55,7 +57,7 @@ void compose_background(EngineState& state, const ClipRect& area) {
     ClipRect inside{std::max(area.left, scene.bg_offset_x), std::max(area.top, scene.bg_offset_y),
                     static_cast<int32_t>(std::min<int64_t>(area.right, int64_t{scene.bg_offset_x} + scene.bg_width - 1)),
                     static_cast<int32_t>(std::min<int64_t>(area.bottom, int64_t{scene.bg_offset_y} + scene.bg_height - 1))};
-    if (inside.right < inside.left || inside.bottom < inside.top) return;
+    if (rect_empty(inside)) return;
     blit_surface(state, screen.background, screen.compose, &inside, scene.bg_offset_x, scene.bg_offset_y);
 }
 
@@ -73,6 +75,40 @@ bool any_sprite_drawn(const EngineState& state, int32_t from, int32_t to) {
         if (!slot.tag.empty() && slot.visible) return true;
     }
     return false;
+}
+
+// The background copied and the standing pictures drawn over it, with
+// nothing between them: where a picture lies over pixels nothing was drawn
+// on yet, it blends straight from the background (blit_surface_over), and
+// the background is copied only where no picture lies.
+void compose_standing_over_background(EngineState& state, const ClipRect& area) {
+    ScreenState& screen = state.screen;
+    std::vector<ClipRect> uncovered{area}, still, composed;
+    for (int32_t slot : standing_draw_order(state.scene.stand_order)) {
+        if (slot < 0) continue;
+        StandingPicture& p = state.scene.stand[static_cast<size_t>(slot)];
+        if (p.name.empty()) continue;
+        const ClipRect at{p.x, p.y,
+                          static_cast<int32_t>(std::min<int64_t>(int64_t{p.x} + cell_width(p.surface) - 1, INT32_MAX)),
+                          static_cast<int32_t>(std::min<int64_t>(int64_t{p.y} + p.surface.height - 1, INT32_MAX))};
+        const ClipRect r = intersect_rects(at, area);
+        if (rect_empty(r)) continue;
+        // What of r lies over the bare background, and what over earlier pictures.
+        std::vector<ClipRect> drawn_over{r};
+        still.clear();
+        for (const ClipRect& u : uncovered) {
+            const ClipRect bare = intersect_rects(u, r);
+            subtract_rect(u, r, still);
+            if (rect_empty(bare)) continue;
+            blit_surface_over(state, p.surface, screen.background, screen.compose, &bare, p.x, p.y);
+            composed.clear();
+            for (const ClipRect& d : drawn_over) subtract_rect(d, bare, composed);
+            drawn_over.swap(composed);
+        }
+        uncovered.swap(still);
+        for (const ClipRect& d : drawn_over) blit_surface(state, p.surface, screen.compose, &d, p.x, p.y);
+    }
+    for (const ClipRect& u : uncovered) blit_surface(state, screen.background, screen.compose, &u, 0, 0);
 }
 
 void compose_sprites(EngineState& state, int32_t from, int32_t to, const ClipRect& area) {
@@ -106,33 +142,25 @@ void refresh(EngineState& state, const PixelRect* rect) {
     ClipRect area{std::max(r.left, 0), std::max(r.top, 0),
                   static_cast<int32_t>(std::min<int64_t>(int64_t{r.right} + 1, w - 1)),
                   static_cast<int32_t>(std::min<int64_t>(int64_t{r.bottom} + 1, h - 1))};
-    if (area.right < area.left || area.bottom < area.top) return;
+    if (rect_empty(area)) return;
     SceneState& scene = state.scene;
     const bool window_back = text_window_behind_sprites(state);
     const int32_t split = std::min(scene.sprite_split, SpriteTable::Count - 1);
 
     const bool standing = !scene.all_sprites_hidden || scene.keep_standing_when_hidden;
-    const std::array<int32_t, 3> order = standing_draw_order(scene.stand_order);
-    const StandingPicture* first = nullptr;
-    for (int32_t slot : order)
-        if (standing && !first && slot >= 0 && !scene.stand[static_cast<size_t>(slot)].name.empty())
-            first = &scene.stand[static_cast<size_t>(slot)];
     const bool background = !background_hidden(state);
     const bool sprites_behind = !scene.all_sprites_hidden && any_sprite_drawn(state, SpriteTable::Count - 1, split + 1);
-    // With nothing between them, the first standing picture blends straight
-    // from the background, and the copy covers only the rest of the area.
-    const bool over_background = background && first && !sprites_behind && background_is_plain_copy(state);
-
-    if (background && !over_background) compose_background(state, area);
-    if (sprites_behind) compose_sprites(state, SpriteTable::Count - 1, split + 1, area);
-    for (int32_t slot : order) {
-        if (!standing || slot < 0) continue;
-        StandingPicture& p = scene.stand[static_cast<size_t>(slot)];
-        if (p.name.empty()) continue;
-        if (&p == first && over_background)
-            blit_surface_over(state, p.surface, state.screen.background, state.screen.compose, &area, p.x, p.y);
-        else
-            blit_surface(state, p.surface, state.screen.compose, &area, p.x, p.y);
+    if (standing && background && !sprites_behind && background_is_plain_copy(state)) {
+        compose_standing_over_background(state, area);
+    } else {
+        if (background) compose_background(state, area);
+        if (sprites_behind) compose_sprites(state, SpriteTable::Count - 1, split + 1, area);
+        if (standing)
+            for (int32_t slot : standing_draw_order(scene.stand_order)) {
+                if (slot < 0) continue;
+                StandingPicture& p = scene.stand[static_cast<size_t>(slot)];
+                if (!p.name.empty()) blit_surface(state, p.surface, state.screen.compose, &area, p.x, p.y);
+            }
     }
     if (window_back) {
         compose_screen_filters(state, area);

@@ -163,13 +163,34 @@ int32_t current_cell(Surface& s) {
     return s.cell;
 }
 
+PixelRect intersect_rects(const PixelRect& a, const PixelRect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+void subtract_rect(const PixelRect& a, const PixelRect& b, std::vector<PixelRect>& out) {
+    const PixelRect i = intersect_rects(a, b);
+    if (rect_empty(a)) return;
+    if (rect_empty(i)) {
+        out.push_back(a);
+        return;
+    }
+    // Bands above and below the overlap, then its left and right.
+    const PixelRect parts[4] = {{a.left, a.top, a.right, i.top - 1},
+                                {a.left, i.bottom + 1, a.right, a.bottom},
+                                {a.left, i.top, i.left - 1, i.bottom},
+                                {i.right + 1, i.top, a.right, i.bottom}};
+    for (const PixelRect& part : parts)
+        if (!rect_empty(part)) out.push_back(part);
+}
+
 void copy_surface_area(const Surface& from, Surface& to, PixelRect r, int32_t to_x, int32_t to_y) {
     int32_t dx = to_x - r.left, dy = to_y - r.top;
     r.left = std::max({r.left, 0, -dx});
     r.top = std::max({r.top, 0, -dy});
     r.right = std::min({r.right, from.width - 1, to.width - 1 - dx});
     r.bottom = std::min({r.bottom, from.height - 1, to.height - 1 - dy});
-    if (r.right < r.left || r.bottom < r.top || from.bit_count != 24 || to.bit_count != 24) return;
+    if (rect_empty(r) || from.bit_count != 24 || to.bit_count != 24) return;
     size_t bytes = static_cast<size_t>(r.right - r.left + 1) * 3;
     for (int32_t y = r.top; y <= r.bottom; ++y)
         std::memcpy(surface_pixel(to, r.left + dx, y + dy), surface_pixel(from, r.left, y), bytes);

@@ -26,6 +26,11 @@ enum class AnimMode : int32_t { Loop = 0, Once = 1, BackAndForth = 2, Still = 3 
 // Left, top, right, bottom, all inclusive.
 using ClipRect = PixelRect;
 
+inline bool rect_empty(const PixelRect& r) { return r.right < r.left || r.bottom < r.top; }
+PixelRect intersect_rects(const PixelRect& a, const PixelRect& b);
+// The parts of a outside b, as up to four rectangles appended to `out`.
+void subtract_rect(const PixelRect& a, const PixelRect& b, std::vector<PixelRect>& out);
+
 // The longest tag a Surface keeps, without its terminating NUL.
 constexpr size_t MaxTagLength = 511;
 // The cell delay of pictures that never animate.

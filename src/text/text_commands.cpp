@@ -128,7 +128,7 @@ void cmd_texton(EngineState& state) {
 void show_text_hidden(EngineState& state, bool hidden) {
     state.text_window.text_hidden = hidden;
     PixelRect r = window_rect_on_screen(state, 1);
-    if (r.right < r.left || r.bottom < r.top) return;
+    if (rect_empty(r)) return;
     refresh(state, &r);
     show_with_window_effect(state, r);
 }

@@ -16,11 +16,6 @@ namespace kaleid {
 
 namespace {
 
-PixelRect intersect(const PixelRect& a, const PixelRect& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
-}
-
 // The byte loops below run in 16-bit lanes (blend_lane_product), which the
 // compiler vectorises. Each takes a coverage per byte, and keeps
 // T[255 − coverage][p] of the picture.
@@ -95,8 +90,8 @@ void lay_text_over(const EngineState& state, Surface& target, const PixelRect& a
     const TextWindow& w = state.text_window;
     if (w.layer.width != target.width || w.layer.height != target.height) return;
     if (w.coverage.size() != static_cast<size_t>(w.layer.width) * static_cast<size_t>(w.layer.height)) return;
-    PixelRect r = intersect(area, {0, 0, target.width - 1, target.height - 1});
-    if (r.right < r.left || r.bottom < r.top) return;
+    PixelRect r = intersect_rects(area, {0, 0, target.width - 1, target.height - 1});
+    if (rect_empty(r)) return;
     const int32_t width = target.width;
     int32_t sdx = 0, sdy = 0;
     bool shadow = w.shadow;
@@ -139,8 +134,8 @@ void compose_text_window(EngineState& state, const PixelRect& area) {
     Surface& target = state.screen.compose;
     if (target.width <= 0 || target.height <= 0) return;
     PixelRect screen{0, 0, target.width - 1, target.height - 1};
-    PixelRect window = intersect(window_rect_on_screen(state, 0), screen);
-    PixelRect r = intersect(area, window);
+    PixelRect window = intersect_rects(window_rect_on_screen(state, 0), screen);
+    PixelRect r = intersect_rects(area, window);
     if (r.right >= r.left && r.bottom >= r.top) {
         if (w.window_color == -1) {
             if (surface_has_image(w.window_image)) {
@@ -158,7 +153,7 @@ void compose_text_window(EngineState& state, const PixelRect& area) {
     int32_t reach_y = w.setup.shade_on ? std::abs(w.setup.shade_dy) : 0;
     PixelRect text_area{window.left - reach_x, window.top - reach_y, window.right + reach_x,
                         window.bottom + reach_y};
-    lay_text_over(state, target, intersect(area, text_area));
+    lay_text_over(state, target, intersect_rects(area, text_area));
 }
 
 bool text_window_behind_sprites(const EngineState& state) { return state.text_window.setup.window_back; }

@@ -93,7 +93,7 @@ void show_display_rect(EngineState& state, PixelRect r) {
     r = clip_to_screen(state, r);
     r.right = std::min(r.right, state.screen.display.width - 1);
     r.bottom = std::min(r.bottom, state.screen.display.height - 1);
-    if (r.right < r.left || r.bottom < r.top) return;
+    if (rect_empty(r)) return;
     copy_surface_area(state.screen.display, state.screen.window_buffer, r, r.left, r.top);
     present_window(state, r);
 }
@@ -607,7 +607,7 @@ void output_text(EngineState& state, std::string_view segment) {
     out.chars_in_segment = static_cast<int32_t>(segment.size() / 2);
     pen_position(state, w.column, w.line, run.pen_x, run.pen_y);
     PixelRect r = window_rect_on_screen(state, 0);
-    if (r.right < r.left || r.bottom < r.top) return;
+    if (rect_empty(r)) return;
     ensure_text_layers(state);
     if (!w.window_shown) show_window(state);
     run.font = font_for_page(state);

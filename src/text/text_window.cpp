@@ -99,12 +99,6 @@ PixelRect window_rect_on_screen(const EngineState& state, int32_t extra) {
     return r;
 }
 
-namespace {
-
-bool rect_empty(const PixelRect& r) { return r.right < r.left || r.bottom < r.top; }
-
-}  // namespace
-
 void hide_window(EngineState& state) {
     TextWindow& w = state.text_window;
     if (!w.window_shown || w.erase_mode != 1) return;

@@ -205,11 +205,12 @@ TEST_F(Scene, TalBlendsTheStandingPicture) {
     EXPECT_EQ(shown(320, 479), 0x808080u);
 }
 
-// The first standing picture blends straight from the background where
-// nothing lies between them; a background at global alpha 255 draws the
+// Standing pictures blend straight from the background where nothing was
+// drawn before them; a background at global alpha 255 draws the
 // same pixels by the ordinary copy-then-blend path, so both must agree,
-// for whole and partial refreshes, pictures partly off the screen, a
-// translucent first picture and either drawing order.
+// for whole and partial refreshes, pictures partly off the screen and
+// overlapping, a translucent first picture, an opaque one and either drawing
+// order.
 TEST_F(Scene, PictureOverTheBackgroundMatchesTheCopyThenBlend) {
     std::mt19937 random(11);
     auto noise = [&](Surface& s) {
@@ -228,25 +229,29 @@ TEST_F(Scene, PictureOverTheBackgroundMatchesTheCopyThenBlend) {
     const PixelRect partial{100, 50, 300, 200};
     for (const PixelRect* rect : {static_cast<const PixelRect*>(nullptr), &partial})
         for (int32_t alpha : {-1, 160})
-            for (const char* order : {"", "rcl"}) {
-                state.scene.stand[StandLeft].surface.alpha = alpha;
-                state.scene.stand[StandRight].surface.alpha = alpha;
-                state.scene.stand_order = order;
-                // Both from the same pixels, so that what lies outside a
-                // partial refresh compares too.
-                noise(state.screen.compose);
-                const std::vector<uint8_t> before = state.screen.compose.pixels;
-                std::vector<uint8_t> results[2];
-                for (int k = 0; k < 2; ++k) {
-                    state.screen.compose.pixels = before;
-                    state.screen.background.alpha = k == 0 ? -1 : 255;
-                    refresh(state, rect);
-                    results[k] = state.screen.compose.pixels;
+            for (const char* order : {"", "rcl"})
+                for (TransparencyMode centre : {TransparencyMode::Alpha, TransparencyMode::Copy}) {
+                    state.scene.stand[StandCentre].surface.mode = centre;
+                    state.scene.stand[StandLeft].surface.alpha = alpha;
+                    state.scene.stand[StandRight].surface.alpha = alpha;
+                    state.scene.stand_order = order;
+                    // Both from the same pixels, so that what lies outside a
+                    // partial refresh compares too.
+                    noise(state.screen.compose);
+                    const std::vector<uint8_t> before = state.screen.compose.pixels;
+                    std::vector<uint8_t> results[2];
+                    for (int k = 0; k < 2; ++k) {
+                        state.screen.compose.pixels = before;
+                        state.screen.background.alpha = k == 0 ? -1 : 255;
+                        refresh(state, rect);
+                        results[k] = state.screen.compose.pixels;
+                    }
+                    state.screen.background.alpha = -1;
+                    EXPECT_TRUE(results[0] == results[1])
+                        << (rect ? "partial" : "whole") << " refresh, alpha " << alpha
+                        << ", order \"" << order << "\""
+                        << (centre == TransparencyMode::Copy ? ", centre picture opaque" : "");
                 }
-                state.screen.background.alpha = -1;
-                EXPECT_TRUE(results[0] == results[1])
-                    << (rect ? "partial" : "whole") << " refresh, alpha " << alpha << ", order \"" << order << "\"";
-            }
 }
 
 TEST_F(Scene, PrintZeroShowsNothingAndKeepsTheDirtyArea) {
