@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "engine/engine_state.h"
-#include "graphics/blend.h"
 #include "graphics/blit.h"
-#include "graphics/channel_scale.h"
+#include "graphics/byte_products.h"
 #include "graphics/screen.h"
 #include "graphics/spread.h"
 #include "text/text_window.h"
@@ -15,47 +14,6 @@
 namespace kaleid {
 
 namespace {
-
-// The byte loops below run in 16-bit lanes (blend_lane_product), which the
-// compiler vectorises. Each takes a coverage per byte, and keeps
-// T[255 − coverage][p] of the picture.
-inline void scale_bytes(uint8_t* __restrict p, const uint8_t* __restrict c, int32_t n) {
-    for (int32_t k = 0; k < n; ++k)
-        p[k] = blend_lane_product(static_cast<uint8_t>(255 - c[k]), p[k]);
-}
-
-inline void scale_and_add_bytes(uint8_t* __restrict p, const uint8_t* __restrict c,
-                                const uint8_t* __restrict add, int32_t n) {
-    for (int32_t k = 0; k < n; ++k) {
-        const uint16_t v = static_cast<uint16_t>(blend_lane_product(static_cast<uint8_t>(255 - c[k]), p[k]) + add[k]);
-        p[k] = static_cast<uint8_t>(v > 255 ? 255 : v);
-    }
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx2"), flatten)) void scale_bytes_avx2(uint8_t* p, const uint8_t* w, int32_t n) {
-    scale_bytes(p, w, n);
-}
-__attribute__((target("avx2"), flatten)) void scale_and_add_bytes_avx2(uint8_t* p, const uint8_t* w,
-                                                                       const uint8_t* add, int32_t n) {
-    scale_and_add_bytes(p, w, add, n);
-}
-const bool has_avx2 = __builtin_cpu_supports("avx2");
-#endif
-
-void scale(uint8_t* p, const uint8_t* w, int32_t n) {
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (has_avx2) return scale_bytes_avx2(p, w, n);
-#endif
-    scale_bytes(p, w, n);
-}
-
-void scale_and_add(uint8_t* p, const uint8_t* w, const uint8_t* add, int32_t n) {
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (has_avx2) return scale_and_add_bytes_avx2(p, w, add, n);
-#endif
-    scale_and_add_bytes(p, w, add, n);
-}
 
 // Whole words at a time, without an early exit, so that the loop vectorises:
 // most rows of a text window are blank and are read to their end anyway.
@@ -119,11 +77,11 @@ void lay_text_over(const EngineState& state, Surface& target, const PixelRect& a
             std::fill(weights.begin(), weights.end(), uint8_t{0});
             spread_to_bytes(shadow_row + shadow_left - sdx, &weights[static_cast<size_t>(shadow_left - r.left) * 3],
                             shadow_right - shadow_left + 1);
-            scale(p, weights.data(), pixels * 3);
+            scale_uncovered(p, weights.data(), pixels * 3);
         }
         if (any_set(cov + r.left, pixels)) {
             spread_to_bytes(cov + r.left, weights.data(), pixels);
-            scale_and_add(p, weights.data(), surface_pixel(w.layer, r.left, y), pixels * 3);
+            scale_uncovered_and_add(p, weights.data(), surface_pixel(w.layer, r.left, y), pixels * 3);
         }
     }
 }

@@ -1,11 +1,12 @@
-// The tint of a text window: every byte against every factor, at every
-// width around the vector loop's 32-pixel steps, and the bytes after the
-// row left alone.
-#include "graphics/channel_scale.h"
+// The darkening loops: every byte against every factor or coverage, at every
+// width around the vector loops' steps, and the bytes after a row left alone.
+#include "graphics/byte_products.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace kaleid {
@@ -15,7 +16,7 @@ uint8_t product(uint32_t x, uint32_t k) {
     return static_cast<uint8_t>(x * k / 255);
 }
 
-TEST(ChannelScale, EveryByteByEveryFactor) {
+TEST(ByteProducts, EveryByteByEveryFactor) {
     // 256 pixels whose channels run through every byte, each channel with
     // its own factor: all 256 × 256 products over 256 rounds of factors.
     std::vector<uint8_t> row(256 * 3), before(row.size());
@@ -31,7 +32,7 @@ TEST(ChannelScale, EveryByteByEveryFactor) {
     }
 }
 
-TEST(ChannelScale, EveryWidthKeepsToThePlainLoop) {
+TEST(ByteProducts, EveryWidthKeepsToThePlainLoop) {
     // Three rows upward through memory, each with a few bytes after it that
     // stay as they are.
     std::mt19937 random(5);
@@ -51,6 +52,34 @@ TEST(ChannelScale, EveryWidthKeepsToThePlainLoop) {
         }
         scale_channels(rows.data() + 2 * stride, -stride, 3, pixels, k);
         EXPECT_EQ(rows, want) << pixels << " pixels";
+    }
+}
+
+TEST(ByteProducts, CoverageDarkensEveryByteByItsComplement) {
+    // All 256 × 256 (byte, coverage) pairs, with and without the added ink
+    // (saturating at 255), in runs whose lengths leave every tail.
+    std::vector<uint8_t> bytes(65536), coverage(65536), add(65536);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<uint8_t>(i);
+        coverage[i] = static_cast<uint8_t>(i >> 8);
+        add[i] = static_cast<uint8_t>(i * 37 >> 3);
+    }
+    for (bool adding : {false, true}) {
+        std::vector<uint8_t> got = bytes;
+        for (size_t at = 0; at < got.size();) {
+            const auto n = static_cast<int32_t>(std::min<size_t>(got.size() - at, 1 + at % 97));
+            if (adding)
+                scale_uncovered_and_add(got.data() + at, coverage.data() + at, add.data() + at, n);
+            else
+                scale_uncovered(got.data() + at, coverage.data() + at, n);
+            at += static_cast<size_t>(n);
+        }
+        for (size_t i = 0; i < got.size(); ++i) {
+            const uint32_t want = product(bytes[i], 255u - coverage[i]) + (adding ? add[i] : 0u);
+            ASSERT_EQ(got[i], std::min(want, 255u))
+                << "byte " << int{bytes[i]} << ", coverage " << int{coverage[i]}
+                << (adding ? ", adding " + std::to_string(add[i]) : "");
+        }
     }
 }
 

@@ -1,4 +1,4 @@
-#include "graphics/channel_scale.h"
+#include "graphics/byte_products.h"
 
 #include <cstring>
 
@@ -13,6 +13,20 @@ void scale_channels_plain(uint8_t* bytes, ptrdiff_t step, int32_t rows, int32_t 
         uint8_t* p = bytes + r * step;
         for (int32_t i = 0; i < pixels; ++i, p += 3)
             for (int c = 0; c < 3; ++c) p[c] = blend_lane_product(p[c], k[static_cast<size_t>(c)]);
+    }
+}
+
+void scale_uncovered_plain(uint8_t* bytes, const uint8_t* coverage, int32_t n) {
+    for (int32_t i = 0; i < n; ++i)
+        bytes[i] = blend_lane_product(bytes[i], static_cast<uint8_t>(255 - coverage[i]));
+}
+
+void scale_uncovered_and_add_plain(uint8_t* bytes, const uint8_t* coverage, const uint8_t* add,
+                                   int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        const uint32_t v = blend_lane_product(bytes[i], static_cast<uint8_t>(255 - coverage[i])) +
+                           uint32_t{add[i]};
+        bytes[i] = static_cast<uint8_t>(v > 255 ? 255 : v);
     }
 }
 
@@ -77,8 +91,57 @@ __attribute__((target("avx2"))) void scale_channels_avx2(uint8_t* bytes, ptrdiff
     }
 }
 
+// Each byte's coverage c spread into both halves of its 16-bit lane (257 c),
+// for the even and the odd bytes.
+constexpr int8_t even_pairs[32] = {0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14,
+                                   0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14};
+constexpr int8_t odd_pairs[32] = {1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15,
+                                  1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15};
+
+// T(x, 255 − c) for 32 bytes: the factor of 255 − c is −257 c in 16 bits,
+// and 255 − c is 128 or more where c is below 128 (lanes::product_high).
+KALEID_AVX2 __m256i uncovered(__m256i x, __m256i c) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i even = lanes::product_high(
+        _mm256_sub_epi16(zero, _mm256_shuffle_epi8(c, load(even_pairs))), lanes::even_bytes(x));
+    const __m256i odd = lanes::product_high(
+        _mm256_sub_epi16(zero, _mm256_shuffle_epi8(c, load(odd_pairs))), lanes::odd_bytes(x));
+    return lanes::join_bytes(even, odd, _mm256_blendv_epi8(x, zero, c));
+}
+
+__attribute__((target("avx2"))) void scale_uncovered_avx2(uint8_t* bytes, const uint8_t* coverage,
+                                                          const uint8_t* add, int32_t n) {
+    int32_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        __m256i r = uncovered(load(bytes + i), load(coverage + i));
+        if (add) r = _mm256_adds_epu8(r, load(add + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i), r);
+    }
+    if (add)
+        scale_uncovered_and_add_plain(bytes + i, coverage + i, add + i, n - i);
+    else
+        scale_uncovered_plain(bytes + i, coverage + i, n - i);
+}
+
 }  // namespace
 #endif
+
+void scale_uncovered(uint8_t* bytes, const uint8_t* coverage, int32_t n) {
+#ifdef KALEID_HAS_AVX2_LANES
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return scale_uncovered_avx2(bytes, coverage, nullptr, n);
+#endif
+    scale_uncovered_plain(bytes, coverage, n);
+}
+
+void scale_uncovered_and_add(uint8_t* bytes, const uint8_t* coverage, const uint8_t* add,
+                             int32_t n) {
+#ifdef KALEID_HAS_AVX2_LANES
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return scale_uncovered_avx2(bytes, coverage, add, n);
+#endif
+    scale_uncovered_and_add_plain(bytes, coverage, add, n);
+}
 
 void scale_channels(uint8_t* bytes, ptrdiff_t step, int32_t rows, int32_t pixels,
                     const ChannelFactors& k) {
