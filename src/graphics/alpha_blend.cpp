@@ -188,10 +188,11 @@ KALEID_AVX2 void copy_group(const uint8_t* from, uint8_t* to) {
                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32 * v)));
 }
 
-// Full groups, in place or from rows.under. A row of at least one group ends with a group that
-// overlaps the one before it: its destination bytes are read before that
-// group writes them, so the bytes they share are blended from the same
-// values twice. A shorter row goes through a group-sized copy.
+// Full groups, in place or from rows.under. A row of at least one group
+// ends with a group that overlaps the one before it: its destination bytes
+// are read before that group writes them, so the bytes they share are
+// blended from the same values twice. A shorter row goes through a
+// group-sized copy.
 template <AlphaRule Rule>
 __attribute__((target("avx2"))) void blend_rows_avx2(const AlphaRows& rows, uint8_t global) {
     constexpr int32_t Group = 32;
@@ -214,9 +215,14 @@ __attribute__((target("avx2"))) void blend_rows_avx2(const AlphaRows& rows, uint
             continue;
         }
         const int32_t last = 3 * (w - Group);
-        if (full != w) copy_group(in + last, td);
-        for (int32_t x = 0; x < full; x += Group)
+        for (int32_t x = 0; x < full; x += Group) {
+            // The last full group is the only one the tail overlaps. Its bytes
+            // are kept just before it: read at the start of the row, the end
+            // of the row would not be in the cache yet, and the wait for it
+            // stalls the whole row.
+            if (x + Group == full && full != w) copy_group(in + last, td);
             blend_group_avx2<Rule>(s + 3 * x, m + 3 * x, in + 3 * x, d + 3 * x, g);
+        }
         if (full != w) blend_group_avx2<Rule>(s + last, m + last, td, d + last, g);
     }
 }
