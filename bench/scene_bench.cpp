@@ -1,6 +1,7 @@
 // The scene at 800 × 600: a full refresh (background, three alpha standing
-// pictures and a tinted text window with text) and one frame of the cross-fade (10) and the soft mask
-// wipe (18) with its present, each beside a memcpy of one screen in the same run.
+// pictures and a tinted text window with text) and one frame of the
+// cross-fade (10) and the soft mask wipe (18) with its present, each beside a
+// memcpy of one screen in the same run, and a second of each effect headless.
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,9 +59,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     write_gradient_mask("grad.bmp");
+    // The frames are timed as a window would need them drawn; headless, an
+    // effect draws only the frames that are looked at.
     std::string error;
-    std::unique_ptr<kaleid::Backend> backend = kaleid::make_headless_backend({}, &error);
-    if (!backend) {
+    kaleid::BackendOptions every_frame;
+    every_frame.draw_every_frame = true;
+    std::unique_ptr<kaleid::Backend> backend = kaleid::make_headless_backend(every_frame, &error);
+    std::unique_ptr<kaleid::Backend> headless = kaleid::make_headless_backend({}, &error);
+    if (!backend || !headless) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
@@ -115,15 +121,22 @@ int main(int argc, char** argv) {
     // the fade, 511 for the soft wipe.
     const kaleid::bench::InTurns fade = beside_memcpy(1, [&] { kaleid::run_effect(*state, 10, 1000, {}, nullptr); });
     const kaleid::bench::InTurns wipe = beside_memcpy(1, [&] { kaleid::run_effect(*state, 18, 1000, "grad.bmp", nullptr); });
-    // A second of engine time spent in an effect on the virtual clock: what
-    // it costs in real time (goal: well under 100 ms).
+    // A second of engine time spent in an effect on the virtual clock,
+    // headless: what it costs in real time (goal: well under 100 ms).
     kaleid::PixelRect dot{0, 0, 0, 0};
     const kaleid::bench::InTurns second_dot = beside_memcpy(3, [&] { kaleid::run_effect(*state, 10, 1000, {}, &dot); });
+    state->backend = headless.get();
+    const kaleid::bench::InTurns fade_headless = beside_memcpy(3, [&] { kaleid::run_effect(*state, 10, 1000, {}, nullptr); });
+    const kaleid::bench::InTurns wipe_headless =
+        beside_memcpy(3, [&] { kaleid::run_effect(*state, 18, 1000, "grad.bmp", nullptr); });
     state->screen.work.pixels.assign(state->screen.work.pixels.size(), 0);
     report("cross-fade frame", fade, 255, "4");
     report("soft wipe frame", wipe, 511, "4");
-    std::printf("1000 ms fade, one pixel %7.3f ms real time (the clock's own cost)\n", second_dot.measured * 1e3);
-    std::printf("1000 ms fade, screen    %7.3f ms real time (goal: well under 100 ms)\n", fade.measured * 1e3);
+    std::printf("1000 ms fade, one pixel %7.3f ms real time, every frame drawn (the clock's own cost)\n",
+                second_dot.measured * 1e3);
+    std::printf("1000 ms fade, screen    %7.3f ms real time, every frame drawn\n", fade.measured * 1e3);
+    std::printf("headless 1000 ms fade   %7.3f ms real time (goal: well under 100 ms)\n", fade_headless.measured * 1e3);
+    std::printf("headless 1000 ms wipe   %7.3f ms real time (goal: well under 100 ms)\n", wipe_headless.measured * 1e3);
     std::remove("grad.bmp");
     if (::chdir("/") != 0 || ::rmdir(dir) != 0) std::perror(dir);
     (void)sink;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "engine/engine_state.h"
@@ -35,6 +36,37 @@ struct Run {
 };
 
 int64_t now(EngineState& state) { return state.backend->now_ms(); }
+
+// The frames of an effect whose every frame follows from the pictures and
+// its own level alone. Where nothing shows the frames (headless), a frame is
+// drawn only once it is looked at: the effect's end shows the new picture in
+// any case, and a run that stops inside the effect (a time limit, a closed
+// window) draws the frame it stopped at on its way out, so the window, and
+// the screenshot, are what they are with every frame drawn. The effect still
+// takes every step, presents included.
+class Frames {
+public:
+    explicit Frames(const Run& run) : shown_(run.state.backend->shows_frames()) {}
+    void draw(std::function<void()> frame) {
+        if (shown_)
+            frame();
+        else
+            unseen_ = std::move(frame);
+    }
+    template <class Loop>
+    void run(Loop loop) {
+        try {
+            loop();
+        } catch (...) {
+            if (unseen_) unseen_();
+            throw;
+        }
+    }
+
+private:
+    bool shown_;
+    std::function<void()> unseen_;
+};
 
 // Handles one waiting message without sleeping, so that a step that is
 // behind does not fall further behind.
@@ -150,20 +182,25 @@ int32_t next_level(Run& run, int64_t t0, int32_t level, int32_t levels) {
 void cross_fade(Run& run) {
     if (run.d <= 0) return;  // nothing to fade through: the end step shows it
     const int64_t t0 = now(run.state);
-    uint16_t a = 1, before = 0;
-    for (int32_t frame = 0;; ++frame) {
-        // One byte parity a frame, counted along the row; the first frame the
-        // even bytes.
-        const FadeLevels levels = frame & 1 ? FadeLevels{before, a} : FadeLevels{a, before};
-        for (int32_t y = run.T; y <= run.B; ++y)
-            fade_bytes(surface_pixel(run.window(), 0, y), surface_pixel(run.compose(), 0, y),
-                       surface_pixel(run.display(), 0, y), run.L * 3, run.R * 3 + 3, levels);
-        present(run, run.L, run.T, run.R, run.B);
-        pump_messages(run.state);
-        if (a == 255) break;
-        before = a;
-        a = static_cast<uint16_t>(std::min(next_level(run, t0, a, 256), 255));
-    }
+    Frames frames(run);
+    frames.run([&] {
+        uint16_t a = 1, before = 0;
+        for (int32_t frame = 0;; ++frame) {
+            // One byte parity a frame, counted along the row; the first frame
+            // the even bytes.
+            const FadeLevels levels = frame & 1 ? FadeLevels{before, a} : FadeLevels{a, before};
+            frames.draw([&run, levels] {
+                for (int32_t y = run.T; y <= run.B; ++y)
+                    fade_bytes(surface_pixel(run.window(), 0, y), surface_pixel(run.compose(), 0, y),
+                               surface_pixel(run.display(), 0, y), run.L * 3, run.R * 3 + 3, levels);
+            });
+            present(run, run.L, run.T, run.R, run.B);
+            pump_messages(run.state);
+            if (a == 255) break;
+            before = a;
+            a = static_cast<uint16_t>(std::min(next_level(run, t0, a, 256), 255));
+        }
+    });
 }
 
 void scroll_rows(Surface& s, int32_t dy) {  // positive: down
@@ -236,21 +273,29 @@ void tile_mask(Run& run, std::string_view image) {
 void mask_wipe(Run& run, std::string_view image) {
     tile_mask(run, image);
     const int64_t t0 = now(run.state);
-    for (int32_t t = 1; t < 255;) {
-        for (int32_t y = run.T; y <= run.B; ++y) {
-            uint8_t* m = surface_pixel(run.work(), run.L, y);
-            uint8_t* o = surface_pixel(run.display(), run.L, y);
-            const uint8_t* n = surface_pixel(run.compose(), run.L, y);
-            for (int32_t x = 0; x <= run.R - run.L; ++x, m += 3, o += 3, n += 3) {
-                if (m[0] > t) continue;
-                o[0] = n[0], o[1] = n[1], o[2] = n[2];
-                m[0] = 255;
-            }
+    Frames frames(run);
+    // A frame at t turns every pixel whose mask is t or less, so the frame
+    // at t is the same however many frames before it were drawn.
+    frames.run([&] {
+        for (int32_t t = 1; t < 255;) {
+            frames.draw([&run, t] {
+                for (int32_t y = run.T; y <= run.B; ++y) {
+                    uint8_t* m = surface_pixel(run.work(), run.L, y);
+                    uint8_t* o = surface_pixel(run.display(), run.L, y);
+                    const uint8_t* n = surface_pixel(run.compose(), run.L, y);
+                    for (int32_t x = 0; x <= run.R - run.L; ++x, m += 3, o += 3, n += 3) {
+                        if (m[0] > t) continue;
+                        o[0] = n[0], o[1] = n[1], o[2] = n[2];
+                        m[0] = 255;
+                    }
+                }
+                copy_rect(run.display(), run.window(), run.L, run.T, run.R, run.B);
+            });
+            present(run, run.L, run.T, run.R, run.B);
+            pump_messages(run.state);
+            t = next_level(run, t0, t, 256);
         }
-        show_area_of(run, run.display());
-        pump_messages(run.state);
-        t = next_level(run, t0, t, 256);
-    }
+    });
 }
 
 // A pixel at e = t − mask ≤ 0 has not changed yet and so still holds the old
@@ -259,9 +304,9 @@ void mask_wipe(Run& run, std::string_view image) {
 // pictures and the mask alone, one loop over bytes without branches, instead
 // of keeping a done-flag per pixel. The mask is spread first over the three
 // bytes of its pixel in WorkSurface, which is scratch. A run of bytes whose
-// mask values all lie at or above t, or all at or below the frame before's
-// t − 255, gives what it gave the frame before (at first: the display, which
-// the window is brought to) and is passed over: a mask sweeps across the
+// mask values all lie at or above t, or all at or below the t − 255 of the
+// frame drawn before, gives what it gave that frame (at first: the display,
+// which the window is brought to) and is passed over: a mask sweeps across the
 // screen, so most of the area is either not reached yet or done.
 void soft_mask_wipe(Run& run, std::string_view image) {
     tile_mask(run, image);
@@ -284,28 +329,37 @@ void soft_mask_wipe(Run& run, std::string_view image) {
     }
     copy_rect(run.display(), run.window(), run.L, run.T, run.R, run.B);
     const int64_t t0 = now(run.state);
-    for (int32_t t = 1, before = -1000; t < 512;) {
-        for (int32_t y = run.T; y <= run.B; ++y) {
-            const Range* r = &ranges[static_cast<size_t>(y - run.T) * static_cast<size_t>(runs)];
-            auto changes = [&](int32_t i) { return t > r[i].low && before - r[i].high < 255; };
-            for (int32_t i = 0; i < runs;) {
-                if (!changes(i)) {
-                    ++i;
-                    continue;
+    Frames frames(run);
+    // The run skipping compares with the last frame drawn.
+    int32_t drawn = -1000;
+    frames.run([&] {
+        for (int32_t t = 1; t < 512;) {
+            frames.draw([&, t] {
+                for (int32_t y = run.T; y <= run.B; ++y) {
+                    const Range* r = &ranges[static_cast<size_t>(y - run.T) * static_cast<size_t>(runs)];
+                    auto changes = [&](int32_t i) { return t > r[i].low && drawn - r[i].high < 255; };
+                    for (int32_t i = 0; i < runs;) {
+                        if (!changes(i)) {
+                            ++i;
+                            continue;
+                        }
+                        const int32_t first = i;
+                        while (i < runs && changes(i)) ++i;
+                        const int32_t at = run.L * 3 + first * Span,
+                                      count = std::min(i * Span, bytes) - first * Span;
+                        soft_wipe_bytes(surface_pixel(run.display(), 0, y) + at,
+                                        surface_pixel(run.window(), 0, y) + at,
+                                        surface_pixel(run.compose(), 0, y) + at, surface_pixel(old, 0, y) + at,
+                                        surface_pixel(run.work(), 0, y) + at, count, t);
+                    }
                 }
-                const int32_t first = i;
-                while (i < runs && changes(i)) ++i;
-                const int32_t at = run.L * 3 + first * Span, count = std::min(i * Span, bytes) - first * Span;
-                soft_wipe_bytes(surface_pixel(run.display(), 0, y) + at, surface_pixel(run.window(), 0, y) + at,
-                                surface_pixel(run.compose(), 0, y) + at, surface_pixel(old, 0, y) + at,
-                                surface_pixel(run.work(), 0, y) + at, count, t);
-            }
+                drawn = t;
+            });
+            present(run, run.L, run.T, run.R, run.B);
+            pump_messages(run.state);
+            t = next_level(run, t0, t, 512);
         }
-        present(run, run.L, run.T, run.R, run.B);
-        pump_messages(run.state);
-        before = t;
-        t = next_level(run, t0, t, 512);
-    }
+    });
 }
 
 // Covers `dst` with n × n blocks aligned to the picture's bottom-left corner

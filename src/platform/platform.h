@@ -46,6 +46,9 @@ struct BackendOptions {
     bool auto_click = false;
     std::string input_file;          // headless scripted input
     std::string record_audio_file;   // headless mix recording (16-bit stereo 44100 Hz WAV)
+    // Headless: draw every frame of an effect as a window would need it, for
+    // the benchmarks that time the frames.
+    bool draw_every_frame = false;
 };
 
 class Backend {
@@ -75,6 +78,9 @@ public:
     virtual void set_title(std::string_view title_utf8) = 0;
     // Shows the window buffer; `changed` is the part that differs from what was shown.
     virtual void present(const PixelView& window_buffer, const PixelRect& changed) = 0;
+    // False where nothing looks at the presented frames (headless): an
+    // effect then draws a frame only when it is looked at (graphics/effects).
+    virtual bool shows_frames() { return true; }
     virtual void set_cursor_visible(bool visible) = 0;
     // The pointer in logical screen coordinates, and moving it there.
     virtual void mouse_position(int32_t& x, int32_t& y) = 0;

@@ -160,6 +160,56 @@ TEST_F(Effects, HeadlessEffectTimeIsVirtual) {
     EXPECT_LE(engine.state().variables.numeric[1], 3200);
 }
 
+// Headless, nothing looks at an effect's frames, and the effects whose
+// frames follow from their level alone draw one only when it is looked at.
+// A run stopped inside the effect must leave the window as a backend that
+// watches every frame sees it, and the effect must take the same time.
+TEST(EffectsHeadless, UnseenFramesLeaveTheWindowAsIfEveryFrameWereDrawn) {
+    std::vector<uint32_t> picture(640 * 480), gradient(640 * 480);
+    for (int32_t y = 0; y < 480; ++y)
+        for (int32_t x = 0; x < 640; ++x) {
+            picture[static_cast<size_t>(y * 640 + x)] = static_cast<uint32_t>(x * 0x010203 + y * 0x030201) & 0xFFFFFF;
+            gradient[static_cast<size_t>(y * 640 + x)] = static_cast<uint32_t>((x + y) * 255 / 1118) * 0x010101;
+        }
+    for (const char* effect : {"10,1000", "15,1000,\"mask.bmp\"", "18,1000,\"mask.bmp\""})
+        for (int64_t stop : {800, 1300}) {  // the effect runs from 506 ms on
+            Surface windows[2];
+            for (bool watched : {true, false}) {
+                BackendOptions options;
+                options.max_time_ms = stop;
+                TestEngine e(options);
+                e.dir().write_bytes("a.bmp", write_bmp24(640, 480, picture));
+                e.dir().write_bytes("mask.bmp", write_bmp24(640, 480, gradient));
+                PresentRecorder recorder{*e.state().backend};
+                if (watched) e.state().backend = &recorder;
+                TestEngine::Outcome outcome =
+                    run_game(e, "bg \"a.bmp\",2", std::string("effect 2,") + effect + "\n");
+                ASSERT_EQ(outcome.stop, StopReason::Timeout) << effect;
+                windows[watched ? 0 : 1] = e.state().screen.window_buffer;
+            }
+            EXPECT_TRUE(windows[0].pixels == windows[1].pixels) << "effect " << effect << " stopped at " << stop;
+            // Stopped inside the effect: some pixels reached, some not.
+            bool reached = false, unreached = false;
+            for (int32_t y = 0; y < 480; y += 8)
+                for (int32_t x = 0; x < 640; x += 8) {
+                    const uint32_t shown = rgb_at(windows[1], x, y), want = picture[static_cast<size_t>(y * 640 + x)];
+                    reached |= shown != 0;
+                    unreached |= shown != want;
+                }
+            EXPECT_TRUE(reached && unreached) << "effect " << effect << " stopped at " << stop;
+        }
+}
+
+TEST(EffectsHeadless, UnseenFramesTakeTheirTime) {
+    TestEngine e;
+    e.dir().write_bytes("m.bmp", write_solid_bmp24(4, 4, 0x808080));
+    TestEngine::Outcome outcome =
+        run_game(e, "resettimer\nprint 10,1000\nprint 15,1000,\":c;m.bmp\"\nprint 18,1000,\":c;m.bmp\"\ngettimer %1");
+    ASSERT_FALSE(outcome.error) << outcome.title << ": " << outcome.text;
+    EXPECT_GE(numeric(e, 1), 3000);
+    EXPECT_LE(numeric(e, 1), 3200);
+}
+
 TEST_F(Effects, MosaicOutKeepsTheOldPictureThenMosaicInShowsTheNew) {
     engine.dir().write_bytes("old.bmp", write_bmp24(640, 480, [] {
         std::vector<uint32_t> px(640 * 480);

@@ -22,6 +22,8 @@ public:
     void resize_window(int32_t w, int32_t h) override { inner_.resize_window(w, h); }
     void set_title(std::string_view title) override { inner_.set_title(title); }
     void present(const PixelView& view, const PixelRect& changed) override { inner_.present(view, changed); }
+    // The tests that wrap a backend watch the window, frame by frame.
+    bool shows_frames() override { return true; }
     void set_cursor_visible(bool visible) override { inner_.set_cursor_visible(visible); }
     void mouse_position(int32_t& x, int32_t& y) override { inner_.mouse_position(x, y); }
     void warp_mouse(int32_t x, int32_t y) override { inner_.warp_mouse(x, y); }

@@ -60,6 +60,7 @@ public:
     void resize_window(int32_t, int32_t) override {}
     void set_title(std::string_view) override {}
     void present(const PixelView&, const PixelRect&) override { ++presents_; }
+    bool shows_frames() override { return options_.draw_every_frame; }
     void set_cursor_visible(bool) override {}
     void mouse_position(int32_t& x, int32_t& y) override {
         x = pointer_x_;
