@@ -136,14 +136,7 @@ KALEID_AVX2 __m256i kept_part(__m256i d, const Avx2Weights& m) {
 template <AlphaRule Rule>
 KALEID_AVX2 __m256i blend_vector(__m256i s, __m256i d, const Avx2Weights& m, __m256i g_scale) {
     if constexpr (Rule == AlphaRule::Mask) {
-        // T(s, 255 − m) + T(d, m): the factor of 255 − m is −257 m in 16
-        // bits, and of the weights 255 − m and m exactly one is 128 or more.
-        const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi16(1);
-        const __m256i even = _mm256_add_epi16(product_high(_mm256_sub_epi16(zero, m.even), even_bytes(s)),
-                                              product_high(_mm256_add_epi16(m.even, one), even_bytes(d)));
-        const __m256i odd = _mm256_add_epi16(product_high(_mm256_sub_epi16(zero, m.odd), odd_bytes(s)),
-                                             product_high(_mm256_add_epi16(m.odd, one), odd_bytes(d)));
-        return join_bytes(even, odd, _mm256_blendv_epi8(s, d, m.bytes));
+        return lanes::mix_bytes(s, d, m.even, m.odd, m.bytes);
     } else if constexpr (Rule == AlphaRule::Premultiplied) {
         return _mm256_adds_epu8(s, kept_part(d, m));
     } else {

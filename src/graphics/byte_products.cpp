@@ -91,21 +91,12 @@ __attribute__((target("avx2"))) void scale_channels_avx2(uint8_t* bytes, ptrdiff
     }
 }
 
-// Each byte's coverage c spread into both halves of its 16-bit lane (257 c),
-// for the even and the odd bytes.
-constexpr int8_t even_pairs[32] = {0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14,
-                                   0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14};
-constexpr int8_t odd_pairs[32] = {1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15,
-                                  1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15};
-
 // T(x, 255 − c) for 32 bytes: the factor of 255 − c is −257 c in 16 bits,
 // and 255 − c is 128 or more where c is below 128 (lanes::product_high).
 KALEID_AVX2 __m256i uncovered(__m256i x, __m256i c) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i even = lanes::product_high(
-        _mm256_sub_epi16(zero, _mm256_shuffle_epi8(c, load(even_pairs))), lanes::even_bytes(x));
-    const __m256i odd = lanes::product_high(
-        _mm256_sub_epi16(zero, _mm256_shuffle_epi8(c, load(odd_pairs))), lanes::odd_bytes(x));
+    const __m256i even = lanes::product_high(_mm256_sub_epi16(zero, lanes::even_pairs(c)), lanes::even_bytes(x));
+    const __m256i odd = lanes::product_high(_mm256_sub_epi16(zero, lanes::odd_pairs(c)), lanes::odd_bytes(x));
     return lanes::join_bytes(even, odd, _mm256_blendv_epi8(x, zero, c));
 }
 

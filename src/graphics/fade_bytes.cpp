@@ -1,9 +1,11 @@
 #include "graphics/fade_bytes.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
 #include "graphics/blend.h"
+#include "graphics/byte_lanes_avx2.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -83,12 +85,28 @@ inline void soft_wipe_plain(uint8_t* __restrict out, uint8_t* __restrict copy,
     }
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx2"), flatten)) void soft_wipe_avx2(uint8_t* out, uint8_t* copy,
-                                                             const uint8_t* n, const uint8_t* o,
-                                                             const uint8_t* m, int32_t count,
-                                                             int16_t t) {
-    soft_wipe_plain(out, copy, n, o, m, count, t);
+#ifdef KALEID_HAS_AVX2_LANES
+// The wipe is the alpha blend's mix: the old picture weighs 255 − e. Below
+// t = 256 that is 255 − (t − m saturated at 0), above it m − (t − 255)
+// saturated at 0, each one saturating byte step.
+__attribute__((target("avx2"))) void soft_wipe_avx2(uint8_t* out, uint8_t* copy, const uint8_t* n,
+                                                    const uint8_t* o, const uint8_t* m, int32_t count,
+                                                    int16_t t) {
+    const bool rising = t <= 255;
+    const __m256i level = _mm256_set1_epi8(static_cast<char>(rising ? t : std::min(t - 255, 255)));
+    const __m256i all = _mm256_set1_epi8(-1);
+    int32_t k = 0;
+    for (; k + 32 <= count; k += 32) {
+        const __m256i mask = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + k));
+        const __m256i old_weight = rising ? _mm256_xor_si256(_mm256_subs_epu8(level, mask), all)
+                                          : _mm256_subs_epu8(mask, level);
+        const __m256i v = lanes::mix_bytes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + k)),
+                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o + k)),
+                                           lanes::even_pairs(old_weight), lanes::odd_pairs(old_weight), old_weight);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), v);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(copy + k), v);
+    }
+    soft_wipe_plain(out + k, copy + k, n + k, o + k, m + k, count - k, t);
 }
 #endif
 
@@ -97,7 +115,7 @@ __attribute__((target("avx2"), flatten)) void soft_wipe_avx2(uint8_t* out, uint8
 void soft_wipe_bytes(uint8_t* out, uint8_t* copy, const uint8_t* now, const uint8_t* before,
                      const uint8_t* mask, int32_t count, int32_t t) {
     const auto level = static_cast<int16_t>(t);
-#if defined(__x86_64__) && defined(__GNUC__)
+#ifdef KALEID_HAS_AVX2_LANES
     static const bool avx2 = __builtin_cpu_supports("avx2");
     if (avx2) return soft_wipe_avx2(out, copy, now, before, mask, count, level);
 #endif

@@ -1,8 +1,10 @@
 // The cross-fade arithmetic at every level pair a frame can have, over runs
 // whose start and end fall on either parity and on either side of the
-// vector loop's 32-byte steps, against T[a][new] + T[255 − a][old].
+// vector loop's 32-byte steps, against T[a][new] + T[255 − a][old]; and the
+// soft wipe's at every threshold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -41,4 +43,32 @@ TEST(FadeBytes, EveryLevelPairGivesTheTableBlend) {
 }
 
 }  // namespace
+// Every threshold of the soft wipe over every mask byte, with new and old
+// bytes that run through all values against each mask, in runs of every
+// length around the vector steps; both outputs get the byte.
+TEST(FadeBytes, SoftWipeGivesTheTableBlendAtEveryThreshold) {
+    constexpr int32_t N = 256 * 16;
+    std::vector<uint8_t> now(N), before(N), mask(N), out(N), copy(N);
+    for (int32_t k = 0; k < N; ++k) {
+        mask[k] = static_cast<uint8_t>(k);
+        now[k] = static_cast<uint8_t>(k / 256 * 17 + k * 5);
+        before[k] = static_cast<uint8_t>(k / 256 * 31 + k * 3);
+    }
+    for (int32_t t = 1; t < 512; ++t) {
+        for (int32_t at = 0; at < N;) {
+            const int32_t n = std::min(N - at, 1 + (at + t) % 70);
+            soft_wipe_bytes(out.data() + at, copy.data() + at, now.data() + at, before.data() + at, mask.data() + at,
+                            n, t);
+            at += n;
+        }
+        for (int32_t k = 0; k < N; ++k) {
+            const int32_t e = std::clamp(t - mask[k], 0, 255);
+            const uint8_t want = static_cast<uint8_t>(e * now[k] / 255 + (255 - e) * before[k] / 255);
+            ASSERT_EQ(out[k], want) << "t " << t << ", mask " << int{mask[k]} << ", new " << int{now[k]} << ", old "
+                                    << int{before[k]};
+            ASSERT_EQ(copy[k], want);
+        }
+    }
+}
+
 }  // namespace kaleid
