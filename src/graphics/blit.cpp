@@ -186,10 +186,6 @@ void blit_area(Surface& src, const BlitArea& a, int32_t alpha, const Product& T)
         blit_8(a, src.palette.data(), alpha, key, T);
 }
 
-}  // namespace
-
-namespace {
-
 // Where a blit lands: the clip kept within the screen and the destination,
 // and the part of the current cell drawn within it.
 struct Placement {
@@ -254,16 +250,6 @@ void draw_placed(Surface& src, Surface& dst, const Placement& p, const uint8_t* 
         blit_area(src, a, alpha, ArithmeticProduct{});
 }
 
-// The pixels of a rectangle (inclusive, within dst) copied from the same
-// place of a 24-bit `from`, as far as `from` reaches.
-void copy_rect(const Surface& from, Surface& dst, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    right = std::min(right, from.width - 1);
-    bottom = std::min(bottom, from.height - 1);
-    if (from.bit_count != 24 || !surface_has_image(from) || right < left || bottom < top) return;
-    for (int32_t y = top; y <= bottom; ++y)
-        std::memcpy(surface_pixel(dst, left, y), surface_pixel(from, left, y), static_cast<size_t>(right - left + 1) * 3);
-}
-
 }  // namespace
 
 void blit_surface_sized(int32_t screen_width, int32_t screen_height, Surface& src, Surface& dst,
@@ -289,18 +275,17 @@ void blit_surface_over(const EngineState& state, Surface& src, const Surface& un
     const Placement p = place(sw, sh, src, dst, clip, x, y);
     const ClipRect& c = p.clip;
     if (!direct || !p.drawn()) {
-        copy_rect(under, dst, c.left, c.top, c.right, c.bottom);
+        copy_surface_area(under, dst, c, c.left, c.top);
         blit_surface(state, src, dst, clip, x, y);
         return;
     }
     // The copy around the picture, then the picture blended from `under`.
-    const auto left = static_cast<int32_t>(p.dx), top = static_cast<int32_t>(p.dy);
-    const auto right = static_cast<int32_t>(p.dx + p.w - 1), bottom = static_cast<int32_t>(p.dy + p.h - 1);
-    copy_rect(under, dst, c.left, c.top, c.right, top - 1);
-    copy_rect(under, dst, c.left, bottom + 1, c.right, c.bottom);
-    copy_rect(under, dst, c.left, top, left - 1, bottom);
-    copy_rect(under, dst, right + 1, top, c.right, bottom);
-    draw_placed(src, dst, p, surface_pixel(under, left, top), BlendMethod::Arithmetic);
+    const ClipRect drawn{static_cast<int32_t>(p.dx), static_cast<int32_t>(p.dy), static_cast<int32_t>(p.dx + p.w - 1),
+                         static_cast<int32_t>(p.dy + p.h - 1)};
+    std::vector<ClipRect> around;
+    subtract_rect(c, drawn, around);
+    for (const ClipRect& r : around) copy_surface_area(under, dst, r, r.left, r.top);
+    draw_placed(src, dst, p, surface_pixel(under, drawn.left, drawn.top), BlendMethod::Arithmetic);
 }
 
 void blit_surface(const EngineState& state, Surface& src, Surface& dst, const ClipRect* clip,

@@ -24,8 +24,8 @@ void blit_surface(const EngineState& state, Surface& src, Surface& dst, const Cl
 void blit_surface_sized(int32_t screen_width, int32_t screen_height, Surface& src, Surface& dst,
                         const ClipRect* clip, int32_t x, int32_t y, BlendMethod method);
 // blit_surface as if `under`, a surface the size of dst, had first been
-// copied onto dst where the picture lands within the clip. An alpha picture
-// reads those bytes from `under` as it blends, so the copy is never made.
+// copied onto dst within the clip. An alpha picture reads the bytes it lies
+// over from `under` as it blends, so that part of the copy is never made.
 void blit_surface_over(const EngineState& state, Surface& src, const Surface& under, Surface& dst,
                        const ClipRect* clip, int32_t x, int32_t y);
 

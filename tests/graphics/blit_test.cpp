@@ -322,5 +322,35 @@ TEST(Blit, TableAndArithmeticBlendsAgree) {
             }
 }
 
+// Over a copy: the clip's pixels of `under` as if copied onto the
+// destination first, then the picture, whether the picture blends straight
+// from `under` (alpha) or is drawn after a copy (any other mode), and with
+// clips that reach past the picture or cut it.
+TEST(Blit, OverACopyIsTheCopyThenTheBlit) {
+    std::mt19937 random(4);
+    auto noise = [&](Surface& s) {
+        for (uint8_t& b : s.pixels) b = static_cast<uint8_t>(random());
+    };
+    EngineState state;
+    state.script.screen_width = 64, state.script.screen_height = 48;
+    Surface under, before, picture;
+    create_surface(under, 64, 48);
+    create_surface(before, 64, 48);
+    create_surface(picture, 40, 20);  // 20 × 20 colour and mask halves
+    noise(under), noise(before), noise(picture);
+    const ClipRect clips[] = {{0, 0, 63, 47}, {10, 8, 30, 20}, {0, 0, 12, 10}, {50, 40, 63, 47}};
+    for (TransparencyMode mode : {TransparencyMode::Alpha, TransparencyMode::Copy})
+        for (const ClipRect& clip : clips) {
+            picture.mode = mode;
+            Surface want = before, got = before;
+            copy_surface_area(under, want, clip, clip.left, clip.top);
+            blit_surface(state, picture, want, &clip, 5, 7);
+            blit_surface_over(state, picture, under, got, &clip, 5, 7);
+            EXPECT_TRUE(got.pixels == want.pixels)
+                << (mode == TransparencyMode::Alpha ? "alpha" : "copy") << ", clip " << clip.left << "," << clip.top
+                << " – " << clip.right << "," << clip.bottom;
+        }
+}
+
 }  // namespace
 }  // namespace kaleid
