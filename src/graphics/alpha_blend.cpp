@@ -4,11 +4,8 @@
 #include <vector>
 
 #include "graphics/blend.h"
-#include "graphics/spread.h"
-
 #include "graphics/byte_lanes_avx2.h"
-
-
+#include "graphics/spread.h"
 
 namespace kaleid {
 
@@ -66,9 +63,9 @@ void blend_rows_bytes(const AlphaRows& rows, AlphaRule rule, uint8_t g) {
 #ifdef KALEID_HAS_AVX2_LANES
 
 using lanes::even_bytes;
-using lanes::join_bytes;
+using lanes::load;
 using lanes::odd_bytes;
-using lanes::product_high;
+using lanes::store;
 
 // Thirty-two pixels (96 bytes) a step, as three vectors of 32 bytes, each
 // two 16-byte parts. A byte's weight is the first mask byte of its pixel:
@@ -123,12 +120,11 @@ KALEID_AVX2 __m256i scaled_bytes(__m256i x, __m256i g_scale) {
                            _mm256_slli_epi16(_mm256_mulhi_epu16(odd_bytes(x), g_scale), 8));
 }
 
-// T(d, m) byte by byte.
+// T(d, m) byte by byte: 257 m + 1 is the factor of m.
 KALEID_AVX2 __m256i kept_part(__m256i d, const Avx2Weights& m) {
     const __m256i one = _mm256_set1_epi16(1);
-    const __m256i even = product_high(_mm256_add_epi16(m.even, one), even_bytes(d));
-    const __m256i odd = product_high(_mm256_add_epi16(m.odd, one), odd_bytes(d));
-    return join_bytes(even, odd, _mm256_blendv_epi8(_mm256_setzero_si256(), d, m.bytes));
+    return lanes::products(d, _mm256_add_epi16(m.even, one), _mm256_add_epi16(m.odd, one),
+                           _mm256_blendv_epi8(_mm256_setzero_si256(), d, m.bytes));
 }
 
 // One vector of 32 bytes by the rule; g_scale is blend_scale_factor(g) in
@@ -143,10 +139,6 @@ KALEID_AVX2 __m256i blend_vector(__m256i s, __m256i d, const Avx2Weights& m, __m
         static_assert(Rule == AlphaRule::PremultipliedGlobal);
         return _mm256_adds_epu8(scaled_bytes(s, g_scale), kept_part(d, m));
     }
-}
-
-KALEID_AVX2 __m256i spread(__m256i mask, const int8_t (&pattern)[32]) {
-    return _mm256_shuffle_epi8(mask, _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern)));
 }
 
 // Under a global alpha the mask rule is the plain one with the weight
@@ -166,19 +158,15 @@ KALEID_AVX2 void blend_group_avx2(const uint8_t* s, const uint8_t* m, const uint
         __m256i mask = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(m + mask_at[v][1]),
                                            reinterpret_cast<const __m128i*>(m + mask_at[v][0]));
         if constexpr (Rule == AlphaRule::MaskGlobal) mask = global_weights(mask, g_scale);
-        const Avx2Weights weights{spread(mask, avx2_patterns.even[v]), spread(mask, avx2_patterns.odd[v]),
-                                  spread(mask, avx2_patterns.bytes[v])};
-        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32 * v));
-        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32 * v));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * v),
-                            blend_vector<Spread>(sv, dv, weights, g_scale));
+        const Avx2Weights weights{lanes::shuffle(mask, avx2_patterns.even[v]),
+                                  lanes::shuffle(mask, avx2_patterns.odd[v]),
+                                  lanes::shuffle(mask, avx2_patterns.bytes[v])};
+        store(out + 32 * v, blend_vector<Spread>(load(s + 32 * v), load(in + 32 * v), weights, g_scale));
     }
 }
 
 KALEID_AVX2 void copy_group(const uint8_t* from, uint8_t* to) {
-    for (int v = 0; v < 3; ++v)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32 * v),
-                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32 * v)));
+    for (int v = 0; v < 3; ++v) store(to + 32 * v, load(from + 32 * v));
 }
 
 // Full groups, in place or from rows.under. A row of at least one group
@@ -238,7 +226,7 @@ bool alpha_kernel_available(AlphaKernel kernel) {
             return true;
         case AlphaKernel::Avx2:
 #ifdef KALEID_HAS_AVX2_LANES
-            return __builtin_cpu_supports("avx2");
+            return lanes::have_avx2();
 #else
             return false;
 #endif

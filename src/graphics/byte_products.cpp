@@ -56,19 +56,14 @@ ChannelLanes channel_lanes(const ChannelFactors& k) {
     return l;
 }
 
-template <class T>
-KALEID_AVX2 __m256i load(const T* p) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
+using lanes::load;
 
 KALEID_AVX2 void scale_group(uint8_t* p, const ChannelLanes& l) {
 #pragma GCC unroll 3
     for (int v = 0; v < 3; ++v) {
         const __m256i x = load(p + 32 * v);
-        const __m256i even = lanes::product_high(load(l.even[v]), lanes::even_bytes(x));
-        const __m256i odd = lanes::product_high(load(l.odd[v]), lanes::odd_bytes(x));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 32 * v),
-                            lanes::join_bytes(even, odd, _mm256_and_si256(x, load(l.large[v]))));
+        lanes::store(p + 32 * v, lanes::products(x, load(l.even[v]), load(l.odd[v]),
+                                                 _mm256_and_si256(x, load(l.large[v]))));
     }
 }
 
@@ -95,9 +90,9 @@ __attribute__((target("avx2"))) void scale_channels_avx2(uint8_t* bytes, ptrdiff
 // and 255 − c is 128 or more where c is below 128 (lanes::product_high).
 KALEID_AVX2 __m256i uncovered(__m256i x, __m256i c) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i even = lanes::product_high(_mm256_sub_epi16(zero, lanes::even_pairs(c)), lanes::even_bytes(x));
-    const __m256i odd = lanes::product_high(_mm256_sub_epi16(zero, lanes::odd_pairs(c)), lanes::odd_bytes(x));
-    return lanes::join_bytes(even, odd, _mm256_blendv_epi8(x, zero, c));
+    return lanes::products(x, _mm256_sub_epi16(zero, lanes::even_pairs(c)),
+                           _mm256_sub_epi16(zero, lanes::odd_pairs(c)),
+                           _mm256_blendv_epi8(x, zero, c));
 }
 
 __attribute__((target("avx2"))) void scale_uncovered_avx2(uint8_t* bytes, const uint8_t* coverage,
@@ -106,7 +101,7 @@ __attribute__((target("avx2"))) void scale_uncovered_avx2(uint8_t* bytes, const 
     for (; i + 32 <= n; i += 32) {
         __m256i r = uncovered(load(bytes + i), load(coverage + i));
         if (add) r = _mm256_adds_epu8(r, load(add + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i), r);
+        lanes::store(bytes + i, r);
     }
     if (add)
         scale_uncovered_and_add_plain(bytes + i, coverage + i, add + i, n - i);
@@ -119,8 +114,7 @@ __attribute__((target("avx2"))) void scale_uncovered_avx2(uint8_t* bytes, const 
 
 void scale_uncovered(uint8_t* bytes, const uint8_t* coverage, int32_t n) {
 #ifdef KALEID_HAS_AVX2_LANES
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) return scale_uncovered_avx2(bytes, coverage, nullptr, n);
+    if (lanes::have_avx2()) return scale_uncovered_avx2(bytes, coverage, nullptr, n);
 #endif
     scale_uncovered_plain(bytes, coverage, n);
 }
@@ -128,8 +122,7 @@ void scale_uncovered(uint8_t* bytes, const uint8_t* coverage, int32_t n) {
 void scale_uncovered_and_add(uint8_t* bytes, const uint8_t* coverage, const uint8_t* add,
                              int32_t n) {
 #ifdef KALEID_HAS_AVX2_LANES
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) return scale_uncovered_avx2(bytes, coverage, add, n);
+    if (lanes::have_avx2()) return scale_uncovered_avx2(bytes, coverage, add, n);
 #endif
     scale_uncovered_and_add_plain(bytes, coverage, add, n);
 }
@@ -137,8 +130,7 @@ void scale_uncovered_and_add(uint8_t* bytes, const uint8_t* coverage, const uint
 void scale_channels(uint8_t* bytes, ptrdiff_t step, int32_t rows, int32_t pixels,
                     const ChannelFactors& k) {
 #ifdef KALEID_HAS_AVX2_LANES
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) return scale_channels_avx2(bytes, step, rows, pixels, k);
+    if (lanes::have_avx2()) return scale_channels_avx2(bytes, step, rows, pixels, k);
 #endif
     scale_channels_plain(bytes, step, rows, pixels, k);
 }

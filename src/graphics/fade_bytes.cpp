@@ -7,10 +7,6 @@
 #include "graphics/blend.h"
 #include "graphics/byte_lanes_avx2.h"
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
-
 namespace kaleid {
 namespace {
 
@@ -36,7 +32,7 @@ void fade_pairs(uint8_t* __restrict v, const uint8_t* __restrict n, const uint8_
     }
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#ifdef KALEID_HAS_AVX2_LANES
 // For a level 1 … 254 one multiply-high by blend_scale_factor gives a
 // product: taken of a word's low byte it is the low byte's, taken of the
 // word with its low byte cleared it is the high byte's, in the high byte.
@@ -97,14 +93,13 @@ __attribute__((target("avx2"))) void soft_wipe_avx2(uint8_t* out, uint8_t* copy,
     const __m256i all = _mm256_set1_epi8(-1);
     int32_t k = 0;
     for (; k + 32 <= count; k += 32) {
-        const __m256i mask = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + k));
+        const __m256i mask = lanes::load(m + k);
         const __m256i old_weight = rising ? _mm256_xor_si256(_mm256_subs_epu8(level, mask), all)
                                           : _mm256_subs_epu8(mask, level);
-        const __m256i v = lanes::mix_bytes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(n + k)),
-                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o + k)),
-                                           lanes::even_pairs(old_weight), lanes::odd_pairs(old_weight), old_weight);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), v);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(copy + k), v);
+        const __m256i v = lanes::mix_bytes(lanes::load(n + k), lanes::load(o + k), lanes::even_pairs(old_weight),
+                                           lanes::odd_pairs(old_weight), old_weight);
+        lanes::store(out + k, v);
+        lanes::store(copy + k, v);
     }
     soft_wipe_plain(out + k, copy + k, n + k, o + k, m + k, count - k, t);
 }
@@ -116,8 +111,7 @@ void soft_wipe_bytes(uint8_t* out, uint8_t* copy, const uint8_t* now, const uint
                      const uint8_t* mask, int32_t count, int32_t t) {
     const auto level = static_cast<int16_t>(t);
 #ifdef KALEID_HAS_AVX2_LANES
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) return soft_wipe_avx2(out, copy, now, before, mask, count, level);
+    if (lanes::have_avx2()) return soft_wipe_avx2(out, copy, now, before, mask, count, level);
 #endif
     soft_wipe_plain(out, copy, now, before, mask, count, level);
 }
@@ -131,9 +125,8 @@ void fade_bytes(uint8_t* v, const uint8_t* n, const uint8_t* o, int32_t begin, i
     if (begin & 1) one(begin++);
     if (end & 1) one(--end);
     if (end <= begin) return;
-#if defined(__x86_64__) && defined(__GNUC__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2 && in_fast_range(l.even) && in_fast_range(l.odd))
+#ifdef KALEID_HAS_AVX2_LANES
+    if (lanes::have_avx2() && in_fast_range(l.even) && in_fast_range(l.odd))
         begin += fade_words_avx2(v + begin, n + begin, o + begin, end - begin, l);
 #endif
     fade_pairs(v + begin, n + begin, o + begin, (end - begin) / 2, l);
