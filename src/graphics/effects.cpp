@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -46,25 +47,26 @@ int64_t now(EngineState& state) { return state.backend->now_ms(); }
 // takes every step, presents included.
 class Frames {
 public:
-    explicit Frames(const Run& run) : shown_(run.state.backend->shows_frames()) {}
+    explicit Frames(const Run& run)
+        : shown_(run.state.backend->shows_frames()), unwinding_(std::uncaught_exceptions()) {}
+    // Leaving the effect by a stop: the frame it stopped at. (So a Frames
+    // comes after every local its frames read.)
+    ~Frames() {
+        if (unseen_ && std::uncaught_exceptions() > unwinding_) unseen_();
+    }
+    Frames(const Frames&) = delete;
+    Frames& operator=(const Frames&) = delete;
+
     void draw(std::function<void()> frame) {
         if (shown_)
             frame();
         else
             unseen_ = std::move(frame);
     }
-    template <class Loop>
-    void run(Loop loop) {
-        try {
-            loop();
-        } catch (...) {
-            if (unseen_) unseen_();
-            throw;
-        }
-    }
 
 private:
     bool shown_;
+    int unwinding_;
     std::function<void()> unseen_;
 };
 
@@ -183,24 +185,22 @@ void cross_fade(Run& run) {
     if (run.d <= 0) return;  // nothing to fade through: the end step shows it
     const int64_t t0 = now(run.state);
     Frames frames(run);
-    frames.run([&] {
-        uint16_t a = 1, before = 0;
-        for (int32_t frame = 0;; ++frame) {
-            // One byte parity a frame, counted along the row; the first frame
-            // the even bytes.
-            const FadeLevels levels = frame & 1 ? FadeLevels{before, a} : FadeLevels{a, before};
-            frames.draw([&run, levels] {
-                for (int32_t y = run.T; y <= run.B; ++y)
-                    fade_bytes(surface_pixel(run.window(), 0, y), surface_pixel(run.compose(), 0, y),
-                               surface_pixel(run.display(), 0, y), run.L * 3, run.R * 3 + 3, levels);
-            });
-            present(run, run.L, run.T, run.R, run.B);
-            pump_messages(run.state);
-            if (a == 255) break;
-            before = a;
-            a = static_cast<uint16_t>(std::min(next_level(run, t0, a, 256), 255));
-        }
-    });
+    uint16_t a = 1, before = 0;
+    for (int32_t frame = 0;; ++frame) {
+        // One byte parity a frame, counted along the row; the first frame
+        // the even bytes.
+        const FadeLevels levels = frame & 1 ? FadeLevels{before, a} : FadeLevels{a, before};
+        frames.draw([&run, levels] {
+            for (int32_t y = run.T; y <= run.B; ++y)
+                fade_bytes(surface_pixel(run.window(), 0, y), surface_pixel(run.compose(), 0, y),
+                           surface_pixel(run.display(), 0, y), run.L * 3, run.R * 3 + 3, levels);
+        });
+        present(run, run.L, run.T, run.R, run.B);
+        pump_messages(run.state);
+        if (a == 255) break;
+        before = a;
+        a = static_cast<uint16_t>(std::min(next_level(run, t0, a, 256), 255));
+    }
 }
 
 void scroll_rows(Surface& s, int32_t dy) {  // positive: down
@@ -276,26 +276,24 @@ void mask_wipe(Run& run, std::string_view image) {
     Frames frames(run);
     // A frame at t turns every pixel whose mask is t or less, so the frame
     // at t is the same however many frames before it were drawn.
-    frames.run([&] {
-        for (int32_t t = 1; t < 255;) {
-            frames.draw([&run, t] {
-                for (int32_t y = run.T; y <= run.B; ++y) {
-                    uint8_t* m = surface_pixel(run.work(), run.L, y);
-                    uint8_t* o = surface_pixel(run.display(), run.L, y);
-                    const uint8_t* n = surface_pixel(run.compose(), run.L, y);
-                    for (int32_t x = 0; x <= run.R - run.L; ++x, m += 3, o += 3, n += 3) {
-                        if (m[0] > t) continue;
-                        o[0] = n[0], o[1] = n[1], o[2] = n[2];
-                        m[0] = 255;
-                    }
+    for (int32_t t = 1; t < 255;) {
+        frames.draw([&run, t] {
+            for (int32_t y = run.T; y <= run.B; ++y) {
+                uint8_t* m = surface_pixel(run.work(), run.L, y);
+                uint8_t* o = surface_pixel(run.display(), run.L, y);
+                const uint8_t* n = surface_pixel(run.compose(), run.L, y);
+                for (int32_t x = 0; x <= run.R - run.L; ++x, m += 3, o += 3, n += 3) {
+                    if (m[0] > t) continue;
+                    o[0] = n[0], o[1] = n[1], o[2] = n[2];
+                    m[0] = 255;
                 }
-                copy_rect(run.display(), run.window(), run.L, run.T, run.R, run.B);
-            });
-            present(run, run.L, run.T, run.R, run.B);
-            pump_messages(run.state);
-            t = next_level(run, t0, t, 256);
-        }
-    });
+            }
+            copy_rect(run.display(), run.window(), run.L, run.T, run.R, run.B);
+        });
+        present(run, run.L, run.T, run.R, run.B);
+        pump_messages(run.state);
+        t = next_level(run, t0, t, 256);
+    }
 }
 
 // A pixel at e = t − mask ≤ 0 has not changed yet and so still holds the old
@@ -329,37 +327,35 @@ void soft_mask_wipe(Run& run, std::string_view image) {
     }
     copy_rect(run.display(), run.window(), run.L, run.T, run.R, run.B);
     const int64_t t0 = now(run.state);
-    Frames frames(run);
     // The run skipping compares with the last frame drawn.
     int32_t drawn = -1000;
-    frames.run([&] {
-        for (int32_t t = 1; t < 512;) {
-            frames.draw([&, t] {
-                for (int32_t y = run.T; y <= run.B; ++y) {
-                    const Range* r = &ranges[static_cast<size_t>(y - run.T) * static_cast<size_t>(runs)];
-                    auto changes = [&](int32_t i) { return t > r[i].low && drawn - r[i].high < 255; };
-                    for (int32_t i = 0; i < runs;) {
-                        if (!changes(i)) {
-                            ++i;
-                            continue;
-                        }
-                        const int32_t first = i;
-                        while (i < runs && changes(i)) ++i;
-                        const int32_t at = run.L * 3 + first * Span,
-                                      count = std::min(i * Span, bytes) - first * Span;
-                        soft_wipe_bytes(surface_pixel(run.display(), 0, y) + at,
-                                        surface_pixel(run.window(), 0, y) + at,
-                                        surface_pixel(run.compose(), 0, y) + at, surface_pixel(old, 0, y) + at,
-                                        surface_pixel(run.work(), 0, y) + at, count, t);
+    Frames frames(run);  // after all its frames read, so that it goes first
+    for (int32_t t = 1; t < 512;) {
+        frames.draw([&, t] {
+            for (int32_t y = run.T; y <= run.B; ++y) {
+                const Range* r = &ranges[static_cast<size_t>(y - run.T) * static_cast<size_t>(runs)];
+                auto changes = [&](int32_t i) { return t > r[i].low && drawn - r[i].high < 255; };
+                for (int32_t i = 0; i < runs;) {
+                    if (!changes(i)) {
+                        ++i;
+                        continue;
                     }
+                    const int32_t first = i;
+                    while (i < runs && changes(i)) ++i;
+                    const int32_t at = run.L * 3 + first * Span,
+                                  count = std::min(i * Span, bytes) - first * Span;
+                    soft_wipe_bytes(surface_pixel(run.display(), 0, y) + at,
+                                    surface_pixel(run.window(), 0, y) + at,
+                                    surface_pixel(run.compose(), 0, y) + at, surface_pixel(old, 0, y) + at,
+                                    surface_pixel(run.work(), 0, y) + at, count, t);
                 }
-                drawn = t;
-            });
-            present(run, run.L, run.T, run.R, run.B);
-            pump_messages(run.state);
-            t = next_level(run, t0, t, 512);
-        }
-    });
+            }
+            drawn = t;
+        });
+        present(run, run.L, run.T, run.R, run.B);
+        pump_messages(run.state);
+        t = next_level(run, t0, t, 512);
+    }
 }
 
 // Covers `dst` with n × n blocks aligned to the picture's bottom-left corner
