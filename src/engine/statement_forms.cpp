@@ -14,6 +14,16 @@ void skip_blank_bytes(const char* b, int32_t& p) {
     while (b[p] == ' ' || b[p] == '\t') ++p;
 }
 
+// Steps over blanks, the byte c and the blanks after it; false (q anywhere)
+// where c is not next.
+bool take_marker(const char* b, int32_t& q, char c) {
+    skip_blank_bytes(b, q);
+    if (b[q] != c) return false;
+    ++q;
+    skip_blank_bytes(b, q);
+    return true;
+}
+
 bool is_name_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool is_name_byte(char c) { return is_name_start(c) || (c >= '0' && c <= '9'); }
 
@@ -26,10 +36,7 @@ bool parses_cacheable(const EngineState& state) {
 bool scan_variable(const EngineState& state, int32_t& p, char marker, int32_t& number) {
     const char* b = state.script.buffer.data();
     int32_t q = p;
-    skip_blank_bytes(b, q);
-    if (b[q] != marker) return false;
-    ++q;
-    skip_blank_bytes(b, q);
+    if (!take_marker(b, q, marker)) return false;
     int32_t value = 0, digits = 0;
     for (; b[q] >= '0' && b[q] <= '9'; ++q, ++digits) {
         if (digits == 9) return false;
@@ -45,10 +52,7 @@ bool scan_variable(const EngineState& state, int32_t& p, char marker, int32_t& n
 bool scan_comma(const EngineState& state, int32_t& p) {
     const char* b = state.script.buffer.data();
     int32_t q = p;
-    skip_blank_bytes(b, q);
-    if (b[q] != ',') return false;
-    ++q;
-    skip_blank_bytes(b, q);
+    if (!take_marker(b, q, ',')) return false;
     p = q;
     return true;
 }
@@ -85,10 +89,7 @@ bool scan_string(const EngineState& state, int32_t& p, StatementForm& form) {
 bool scan_label(const EngineState& state, int32_t& p, int32_t& row) {
     const char* b = state.script.buffer.data();
     int32_t q = p;
-    skip_blank_bytes(b, q);
-    if (b[q] != '*') return false;
-    ++q;
-    skip_blank_bytes(b, q);
+    if (!take_marker(b, q, '*')) return false;
     int32_t start = q;
     if (!is_name_start(b[q])) return false;
     while (is_name_byte(b[q])) ++q;
