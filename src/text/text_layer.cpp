@@ -94,7 +94,7 @@ void compose_text_window(EngineState& state, const PixelRect& area) {
     PixelRect screen{0, 0, target.width - 1, target.height - 1};
     PixelRect window = intersect_rects(window_rect_on_screen(state, 0), screen);
     PixelRect r = intersect_rects(area, window);
-    if (r.right >= r.left && r.bottom >= r.top) {
+    if (!rect_empty(r)) {
         if (w.window_color == -1) {
             if (surface_has_image(w.window_image)) {
                 ClipRect clip = r;
