@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "shell/lifecycle.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench_timing.h"
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "graphics/effects.h"
 #include "graphics/scene.h"
 #include "graphics/screen.h"

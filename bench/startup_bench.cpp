@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/labels.h"
 #include "platform/text_codec.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "graphics/screen.h"
 #include "bench_text.h"
 #include "platform/fonts.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "platform/files.h"
 #include "platform/platform.h"

@@ -3,7 +3,7 @@
 #include "archive/lzss.h"
 #include "archive/spb.h"
 #include "graphics/bmp.h"
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/labels.h"
 #include "graphics/surface.h"
 #include "platform/files.h"

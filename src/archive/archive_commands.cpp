@@ -3,7 +3,7 @@
 #include "archive/archive.h"
 #include "archive/resources.h"
 #include "engine/commands.h"
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/labels.h"
 #include "engine/readers.h"

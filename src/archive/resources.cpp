@@ -4,7 +4,7 @@
 
 #include "archive/archive.h"
 #include "archive/lzss.h"
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "platform/files.h"
 #include "platform/text_codec.h"

@@ -1,6 +1,6 @@
 #include "engine/callstack.h"
 
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/errors.h"
 
 namespace kaleid {

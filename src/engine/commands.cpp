@@ -6,12 +6,11 @@
 #include <string>
 
 #include "engine/callstack.h"
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/labels.h"
 #include "engine/trace.h"
-#include "shell/lifecycle.h"
-#include "sound/voices.h"
+#include "engine/host.h"
 #include "text/click_wait.h"
 
 namespace kaleid {
@@ -481,7 +480,7 @@ bool runs_in_phase(const CommandEntry& entry, Phase phase) {
 [[gnu::noinline]] void dispatch_in_full(EngineState& state, std::string_view token, const CommandEntry* entry,
                                         Phase phase) {
     if (state.interpreter.reset_pending) {
-        reset_game(state);
+        state.host->reset_game(state);
         return;
     }
     if (state.trace.file) trace_command(state, token);
@@ -500,13 +499,7 @@ bool runs_in_phase(const CommandEntry& entry, Phase phase) {
         entry->handler(state);
         return;
     }
-    if (phase == Phase::Game) {
-        if (name.size() >= 1 && name[0] == 'v') return play_voice_shortcut(state, VoiceShortcut::Wave, name.substr(1));
-        if (name.size() >= 2 && name[0] == 'd' && name[1] == 'v')
-            return play_voice_shortcut(state, VoiceShortcut::Channel, name.substr(2));
-        if (name.size() >= 2 && name[0] == 'm' && name[1] == 'v')
-            return play_voice_shortcut(state, VoiceShortcut::Mp3, name.substr(2));
-    }
+    if (phase == Phase::Game && state.host->run_unknown_command(state, name)) return;
     report_error(state, "構文エラー", msg("不正な命令\"%s\"です。", {name}));
 }
 

@@ -4,7 +4,7 @@
 
 #include "engine/callstack.h"
 #include "engine/commands.h"
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/expressions.h"
 #include "engine/labels.h"
@@ -13,8 +13,7 @@
 #include "engine/statement_forms.h"
 #include "engine/variables.h"
 #include "platform/platform.h"
-#include "shell/lifecycle.h"
-#include "text/text_output.h"
+#include "engine/host.h"
 
 namespace kaleid {
 namespace {
@@ -111,8 +110,8 @@ void cmd_return(EngineState& state) {
     ControlFlowState& flow = state.control_flow;
     if (!flow.right_click_subroutine_started) return;
     flow.right_click_subroutine_started = false;
-    if (flow.interrupted_wait_kind == InterruptedWait::ClickWait) output_text(state, "@");
-    if (flow.interrupted_wait_kind == InterruptedWait::PageWait) output_text(state, "\\");
+    if (flow.interrupted_wait_kind == InterruptedWait::ClickWait) state.host->output_text(state, "@");
+    if (flow.interrupted_wait_kind == InterruptedWait::PageWait) state.host->output_text(state, "\\");
 }
 
 void cmd_noreturn(EngineState& state) {
@@ -504,7 +503,7 @@ void cmd_end(EngineState&) {
 }
 
 void cmd_reset(EngineState& state) {
-    reset_game(state);
+    state.host->reset_game(state);
 }
 
 void cmd_definereset(EngineState& state) {

@@ -1,6 +1,6 @@
 #include "engine/destinations.h"
 
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/readers.h"
 #include "engine/variables.h"

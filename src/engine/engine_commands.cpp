@@ -2,10 +2,10 @@
 // the game and asking for a label; and the binder of all engine commands.
 #include "engine/commands.h"
 #include "engine/control_flow.h"
-#include "engine/engine_state.h"
-#include "text/text_window.h"
+#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/expressions.h"
+#include "engine/host.h"
 #include "engine/labels.h"
 #include "engine/readers.h"
 #include "engine/variables.h"
@@ -15,7 +15,7 @@ namespace {
 
 void cmd_game(EngineState& state) {
     state.interpreter.game_reached = true;
-    apply_game_default_font(state);
+    state.host->game_started(state);
 }
 
 void cmd_labelexist(EngineState& state) {

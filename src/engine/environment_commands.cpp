@@ -6,7 +6,7 @@
 
 #include "engine/commands.h"
 #include "engine/destinations.h"
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/expressions.h"
 #include "engine/ini_file.h"

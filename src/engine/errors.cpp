@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/script.h"
 #include "platform/text_codec.h"
-#include "save/save_slots.h"
+#include "engine/host.h"
 
 namespace kaleid {
 
@@ -101,7 +101,7 @@ void report_error(EngineState& state, std::string_view title_utf8, const SjisTex
     if (!state.reporting_error) {
         state.reporting_error = true;
         try {
-            save_error_slot(state);
+            state.host->save_error_slot(state);
         } catch (const ScriptError&) {
             // The original error is the one the player needs to see.
         }

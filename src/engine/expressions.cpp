@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/commands.h"
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/labels.h"
 #include "engine/readers.h"

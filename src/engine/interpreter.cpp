@@ -6,17 +6,14 @@
 #include <vector>
 
 #include "engine/callstack.h"
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/labels.h"
 #include "engine/readers.h"
 #include "engine/script.h"
-#include "interaction/traps.h"
-#include "save/read_flags.h"
-#include "save/save_slots.h"
-#include "shell/lifecycle.h"
-#include "text/text_output.h"
-#include "text/text_window.h"
+#include "engine/host.h"
+#include "engine/read_flags.h"
+#include "engine/save_points.h"
 
 namespace kaleid {
 
@@ -46,90 +43,6 @@ constexpr std::array<bool, 256> separators = [] {
 }();
 
 bool is_separator(char c) { return separators[static_cast<unsigned char>(c)]; }
-
-void call_pretext(EngineState& state, bool& already_called) {
-    push_call(state, state.script_pos, "defsub文のせいでスタックが溢れました。");
-    jump_to_label(state, state.text_output.pretext_label);
-    disable_save_point_once(state);
-    already_called = true;
-}
-
-// Rewrites 【 … 】 to [[ … ]] in place; the search for the closing bracket
-// stops at the end of the buffer and moves by whole characters.
-void rewrite_fullwidth_brackets(EngineState& state) {
-    // The closing bracket may stand inside a parameter read before.
-    forget_parses(state);
-    char* b = state.script.buffer.data();
-    int32_t pos = state.script_pos;
-    b[pos] = '[';
-    b[pos + 1] = '[';
-    for (int32_t i = pos + 2; i < state.script.length;) {
-        unsigned char c = static_cast<unsigned char>(b[i]);
-        if (c == 0x81 && i + 1 < state.script.length && static_cast<unsigned char>(b[i + 1]) == 0x7A) {
-            b[i] = ']';
-            b[i + 1] = ']';
-            break;
-        }
-        i += (is_sjis_lead_byte(c) && i + 1 < state.script.length) ? 2 : 1;
-    }
-}
-
-void run_text_line(EngineState& state, Phase phase, bool& already_called) {
-    const char* b = state.script.buffer.data();
-    int32_t& pos = state.script_pos;
-    if (!already_called && state.text_output.pretext_on &&
-        (pos == 0 || b[pos - 1] == '\n' || b[pos - 1] == '\r')) {
-        call_pretext(state, already_called);
-        return;
-    }
-    if (phase == Phase::Define)
-        report_error(state, "定義ブロックエラー", msg("*defineブロックには、表示文はおけません。"));
-    std::string segment;
-    // Where each segment byte came from, so that the text output can send the
-    // script back to the exact byte after a character.
-    std::vector<int32_t>& offsets = state.text_output.segment_offsets;
-    offsets.clear();
-    auto append = [&](std::string_view bytes, int32_t from) {
-        segment += bytes;
-        offsets.insert(offsets.end(), bytes.size(), from);
-    };
-    for (;;) {
-        unsigned char c = static_cast<unsigned char>(b[pos]);
-        int32_t from = pos;
-        if (is_sjis_lead_byte(c)) {
-            if (b[pos + 1] == '\0') {
-                ++pos;
-                continue;
-            }
-            segment += b[pos];
-            segment += b[pos + 1];
-            offsets.push_back(pos);
-            offsets.push_back(pos + 1);
-            pos += 2;
-        } else if (c == '\0' || c == '\n') {
-            const TextOutputState& out = state.text_output;
-            if (out.linepage_on) append("\\", from);
-            if (out.linepage2_on)
-                append(text_window_line(state) < text_window_line_count(state) - out.page_margin_lines ? "@" : "\\",
-                       from);
-            break;
-        } else if ((c == '@' || c == '\\') && state.text_output.text_subroutine_on) {
-            append(std::string_view(b + pos, 1), from);
-            ++pos;
-            break;
-        } else if (c == '$') {
-            append(read_string(state), from);
-        } else if ((c == '%' || c == '?') && !(pos >= 2 && b[pos - 2] == '!')) {
-            append(fullwidth_number(read_number(state)), from);
-        } else {
-            append(std::string_view(b + pos, 1), from);
-            ++pos;
-        }
-    }
-    output_text(state, segment);
-    if (state.interpreter.reset_pending) reset_game(state);
-    already_called = false;
-}
 
 bool runs_in_phase(const CommandEntry& entry, Phase phase) {
     return entry.phase == CommandPhase::Common || (entry.phase == CommandPhase::Define) == (phase == Phase::Define);
@@ -293,43 +206,55 @@ void clear_statement_cache(EngineState& state) {
 
 void run_interpreter(EngineState& state, Phase phase) {
     InterpreterState& in = state.interpreter;
+    Host& host = *state.host;
     in.phase = phase;
     if (phase == Phase::Define) {
         jump_to_label(state, "define");
-        clear_click_trap_label(state);
+        host.clear_click_trap_label(state);
         in.game_reached = false;
     }
     skip_blanks(state);
-    bool already_called = false;
+    in.pretext_called = false;
     // Whether a save point is due and read flags are kept: stepping over
     // separators changes neither, so they are asked again only after anything
-    // else ran.
+    // else ran. The traps likewise, and after every poll.
     bool hooks_known = false, save_point_due = false, flags_present = false;
+    bool traps_known = false;
+    Host::TrapHooks traps;
     // Whether a compiled chain stopped at a statement with the hooks before it done.
     bool hooks_done = false;
     while (!in.restart_request) {
         int32_t& pos = state.script_pos;
         if (!hooks_done) {
             if (in.menu_reset_request) {
-                reset_game(state);
+                host.reset_game(state);
                 in.menu_reset_request = false;
-                hooks_known = false;
+                hooks_known = traps_known = false;
             }
-            if (traps_armed(state)) {
+            if (!traps_known) {
+                traps = host.trap_hooks(state);
+                traps_known = true;
+            }
+            if (traps.armed) {
                 int32_t before_traps = pos;
-                poll_traps(state);
+                host.poll_traps(state);
+                traps_known = false;
                 if (pos != before_traps) hooks_known = false;
             }
             // The window must stay responsive even in a script that never waits.
             if ((++in.statements & 0x3FF) == 0) {
-                check_outside_events(state);
-                hooks_known = false;
+                host.check_outside_events(state);
+                hooks_known = traps_known = false;
             }
             if (!hooks_known) {
                 save_point_due =
-                    phase == Phase::Game && text_page_is_empty(state) && save_points_enabled(state);
+                    phase == Phase::Game && host.text_page_is_empty(state) && save_points_enabled(state);
                 flags_present = read_flags_present(state);
                 hooks_known = true;
+            }
+            if (!traps_known) {
+                traps = host.trap_hooks(state);
+                traps_known = true;
             }
             const char* b = state.script.buffer.data();
             // A run of separators is walked in this one pass: nothing between two
@@ -337,7 +262,7 @@ void run_interpreter(EngineState& state, Phase phase) {
             // and the save point is taken only before the byte after the run, with
             // every byte of the run still marked read. The run stops short of the
             // next outside-event check, which lets engine time pass in headless runs.
-            if (is_separator(b[pos]) && traps_settled(state))
+            if (is_separator(b[pos]) && traps.settled)
                 step_over_separators(state, separator_run_end(state), flags_present);
             if (save_point_due) take_save_point(state);
             if (flags_present) update_read_flags(state);
@@ -347,7 +272,7 @@ void run_interpreter(EngineState& state, Phase phase) {
             }
         }
         hooks_done = false;
-        hooks_known = false;
+        hooks_known = traps_known = false;
         const char* b = state.script.buffer.data();
         unsigned char c = static_cast<unsigned char>(b[pos]);
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') {
@@ -356,7 +281,7 @@ void run_interpreter(EngineState& state, Phase phase) {
             if (phase == Phase::Define && in.game_reached) return;
             if (in.closing) return;
             // A compiled statement changes no hook, so the ones asked before it still hold.
-            if (compiled && !traps_armed(state) && !in.menu_reset_request && !in.restart_request) {
+            if (compiled && !host.trap_hooks(state).armed && !in.menu_reset_request && !in.restart_request) {
                 hooks_known = true;
                 hooks_done = run_compiled_chain(state, phase, save_point_due, flags_present, &statement);
             }
@@ -367,16 +292,8 @@ void run_interpreter(EngineState& state, Phase phase) {
         } else if (c == ';') {
             const char* nl = static_cast<const char*>(std::memchr(b + pos, '\n', state.script.length - pos));
             pos = nl ? static_cast<int32_t>(nl - b) : state.script.length;
-        } else if (c == '[' && state.text_output.pretext_on) {
-            if (b[pos + 1] == '[') ++pos;
-            call_pretext(state, already_called);
-        } else if (c == 0x81 && static_cast<unsigned char>(b[pos + 1]) == 0x79 && state.text_output.pretext_on &&
-                   state.text_output.fullwidth_brackets) {
-            rewrite_fullwidth_brackets(state);
-            ++pos;
-            call_pretext(state, already_called);
         } else {
-            run_text_line(state, phase, already_called);
+            host.run_text_line(state, phase);
         }
     }
 }

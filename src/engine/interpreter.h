@@ -48,6 +48,9 @@ struct InterpreterState {
     bool closing = false;          // the player confirmed closing the window
     bool menu_reset_request = false;
     bool reset_pending = false;
+    // The pretext subroutine ran for the text line at ScriptPos; it is not
+    // called again when the line's text follows.
+    bool pretext_called = false;
     // defsub names; definition order does not matter for lookup since every
     // entry of a name jumps to the same label.
     NameIndex subroutines;

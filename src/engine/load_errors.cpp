@@ -1,6 +1,6 @@
 #include "engine/load_errors.h"
 
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 
 namespace kaleid {
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "engine/commands.h"
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/expressions.h"
 #include "engine/readers.h"
 #include "engine/value_commands.h"
-#include "interaction/waits.h"
+#include "engine/host.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
@@ -53,7 +53,7 @@ void wait_for_program(EngineState& state, ChildProcess& child) {
             if (message.kind == MessageKind::Command && message.param == StartedProgramDone) return;
             if (message.kind == MessageKind::Command && message.param == StartedProgramQuit)
                 throw StopRequest{StopReason::End};
-            window_procedure(state, message);
+            state.host->window_procedure(state, message);
         }
         if (process_ended(child)) return;
         backend.sleep_ms(10);

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/labels.h"
 #include "engine/trace.h"

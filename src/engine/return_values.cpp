@@ -1,6 +1,6 @@
 #include "engine/return_values.h"
 
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 
 namespace kaleid {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/interpreter.h"
 #include "platform/files.h"
 

@@ -1,6 +1,6 @@
 #include "engine/statement_forms.h"
 
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/expressions.h"
 #include "engine/labels.h"
 #include "engine/readers.h"

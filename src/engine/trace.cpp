@@ -1,6 +1,6 @@
 #include "engine/trace.h"
 
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/script.h"
 #include "platform/text_codec.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/commands.h"
 #include "engine/destinations.h"
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/expressions.h"
 #include "engine/load_errors.h"
@@ -16,7 +16,7 @@
 #include "engine/return_values.h"
 #include "engine/statement_forms.h"
 #include "engine/variables.h"
-#include "save/save_slots.h"
+#include "engine/save_points.h"
 
 namespace kaleid {
 namespace {

@@ -1,7 +1,7 @@
 // The assignment and declaration commands: mov and its multi-value forms,
 // movl, dim, the aliases and the value limits.
 #include "engine/commands.h"
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/expressions.h"
 #include "engine/readers.h"

@@ -1,6 +1,6 @@
 #include "graphics/animation.h"
 
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "graphics/effects.h"
 #include "graphics/scene.h"
 #include "graphics/screen.h"

@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "graphics/alpha_blend.h"
 #include "graphics/blend.h"
 

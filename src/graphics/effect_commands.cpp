@@ -1,7 +1,7 @@
 // The commands that define effects and their speed.
 #include "engine/commands.h"
 #include "engine/destinations.h"
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/readers.h"
 #include "graphics/effects.h"

@@ -6,8 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/errors.h"
+#include "engine/host.h"
 #include "engine/readers.h"
 #include "graphics/animation.h"
 #include "graphics/blend.h"
@@ -16,9 +17,7 @@
 #include "graphics/images.h"
 #include "graphics/scene.h"
 #include "graphics/screen.h"
-#include "interaction/waits.h"
 #include "platform/messages.h"
-#include "text/click_wait.h"
 
 namespace kaleid {
 namespace {
@@ -76,7 +75,7 @@ void pump_messages(EngineState& state) {
     MessageQueue& queue = state.backend->queue();
     state.backend->pump_events(queue);
     Message message;
-    if (take_message(queue, message)) window_procedure(state, message);
+    if (take_message(queue, message)) state.host->window_procedure(state, message);
     animate_layers(state);
 }
 
@@ -392,7 +391,7 @@ void hold(Run& run) {
             MessageQueue& queue = run.state.backend->queue();
             Message message;
             for (int32_t row = 0; row < run.H && take_message(queue, message); ++row)
-                window_procedure(run.state, message);
+                run.state.host->window_procedure(run.state, message);
             copy_rect(run.display(), run.window(), 0, 0, run.W - 1, run.H - 1);
             copy_rect(run.display(), run.work(), 0, 0, run.W - 1, run.H - 1);
             present(run, 0, 0, run.W - 1, run.H - 1);
@@ -411,7 +410,7 @@ PixelRect dirty_as_rect(const DirtyRect& d) { return {d.left, d.top, d.right, d.
 
 void run_effect(EngineState& state, int32_t type, int32_t duration, std::string_view image, const PixelRect* rect) {
     EffectState& fx = state.effects;
-    const bool skipping = is_skipping(state);
+    const bool skipping = state.host->is_skipping(state);
     if (type == 99 && !(fx.speed == 2 || (fx.cut && skipping))) library_effect(state);
     if (type == -1) report_error(state, "エラー", msg("未定義のエフェクトを使いました"));
     if (type == 0) return;

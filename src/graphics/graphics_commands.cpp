@@ -1,6 +1,6 @@
 // Commands of the surfaces and the image loader.
 #include "engine/commands.h"
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/readers.h"
 #include "graphics/effects.h"
 #include "graphics/images.h"

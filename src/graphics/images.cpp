@@ -8,7 +8,7 @@
 #include "archive/archive.h"
 #include "archive/resources.h"
 #include "archive/spb.h"
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/labels.h"
 #include "engine/load_errors.h"

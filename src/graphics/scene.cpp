@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "graphics/blit.h"
-#include "text/text_layer.h"
 
 namespace kaleid {
 namespace {
@@ -136,6 +135,14 @@ std::array<int32_t, 3> standing_draw_order(const std::string& order) {
     return slots;
 }
 
+namespace {
+
+void compose_overlay(EngineState& state, const SceneOverlay& overlay, const PixelRect& area) {
+    if (overlay.compose) overlay.compose(state, area);
+}
+
+}  // namespace
+
 void refresh(EngineState& state, const PixelRect* rect) {
     const int32_t w = state.script.screen_width, h = state.script.screen_height;
     PixelRect r = rect ? *rect : PixelRect{0, 0, w - 1, h - 1};
@@ -144,7 +151,8 @@ void refresh(EngineState& state, const PixelRect* rect) {
                   static_cast<int32_t>(std::min<int64_t>(int64_t{r.bottom} + 1, h - 1))};
     if (rect_empty(area)) return;
     SceneState& scene = state.scene;
-    const bool window_back = text_window_behind_sprites(state);
+    const SceneOverlay& window = state.overlays.text_window;
+    const bool window_back = window.behind_sprites && window.behind_sprites(state);
     const int32_t split = std::min(scene.sprite_split, SpriteTable::Count - 1);
 
     const bool standing = !scene.all_sprites_hidden || scene.keep_standing_when_hidden;
@@ -164,12 +172,17 @@ void refresh(EngineState& state, const PixelRect* rect) {
     }
     if (window_back) {
         compose_screen_filters(state, area);
-        compose_text_window(state, area);
+        compose_overlay(state, window, area);
     }
     if (!scene.all_sprites_hidden && split >= 0) compose_sprites(state, split, 0, area);
     if (!window_back) compose_screen_filters(state, area);
     compose_bars_and_numbers(state, area);
-    if (!window_back) compose_text_window(state, area);
+    if (!window_back) compose_overlay(state, window, area);
+}
+
+void before_scene_change(EngineState& state, bool for_pictures) {
+    const SceneOverlay& window = state.overlays.text_window;
+    if (window.before_scene_change) window.before_scene_change(state, for_pictures);
 }
 
 void mark_standing(EngineState& state, int32_t slot) {

@@ -22,6 +22,23 @@ struct StandingPicture {
     int32_t x = 0, y = 0;
 };
 
+// A layer that a subsystem above the scene lays into the composition: the
+// text window now, plug-in layers later. An empty slot draws nothing.
+struct SceneOverlay {
+    // Draws over an area of ComposeSurface.
+    void (*compose)(EngineState& state, const PixelRect& area) = nullptr;
+    // Lies behind the front sprites instead of over them.
+    bool (*behind_sprites)(const EngineState& state) = nullptr;
+    // A scene command is about to change the background, or (`for_pictures`)
+    // the standing pictures.
+    void (*before_scene_change)(EngineState& state, bool for_pictures) = nullptr;
+};
+
+// Registered once when the game is assembled; resets of the scene keep them.
+struct SceneOverlays {
+    SceneOverlay text_window;
+};
+
 struct SceneState {
     std::string bg_name;  // what bg was given: a colour, "black", "white" or a tag
     // bgalia: the background drawn at an offset with its own size; -1: not offset.
@@ -38,6 +55,9 @@ struct SceneState {
 // Recomposes ComposeSurface over the rectangle (one pixel more to the right
 // and below); null is the whole screen. Does not touch the window.
 void refresh(EngineState& state, const PixelRect* rect);
+// Tells the overlays that a scene command is about to change the background,
+// or (`for_pictures`) the standing pictures.
+void before_scene_change(EngineState& state, bool for_pictures);
 // The per-game reset of the scene layers.
 void reset_scene(EngineState& state);
 // The values every start begins from once the screen size is known: the

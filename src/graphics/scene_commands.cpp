@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "engine/commands.h"
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/readers.h"
 #include "graphics/blit.h"
@@ -11,7 +11,6 @@
 #include "graphics/images.h"
 #include "graphics/scene.h"
 #include "graphics/screen.h"
-#include "text/text_layer.h"
 
 namespace kaleid {
 namespace {
@@ -95,7 +94,7 @@ void load_background(EngineState& state, const std::string& name) {
 }
 
 void cmd_bg(EngineState& state) {
-    hide_window_for_scene_change(state, false);
+    before_scene_change(state, false);
     std::string name = read_background_name(state);
     expect_comma(state);
     load_background(state, name);
@@ -117,7 +116,7 @@ int32_t read_position(EngineState& state) {
 }
 
 void cmd_ld(EngineState& state) {
-    hide_window_for_scene_change(state, true);
+    before_scene_change(state, true);
     int32_t slot = read_position(state);
     expect_comma(state);
     std::string tag = read_string(state);
@@ -137,7 +136,7 @@ void cmd_ld(EngineState& state) {
 }
 
 void cmd_cl(EngineState& state) {
-    hide_window_for_scene_change(state, true);
+    before_scene_change(state, true);
     int32_t slot = read_position(state);
     for (int32_t s : {StandLeft, StandCentre, StandRight}) {
         if (slot != s && slot != 3) continue;
@@ -149,7 +148,7 @@ void cmd_cl(EngineState& state) {
 }
 
 void cmd_tal(EngineState& state) {
-    hide_window_for_scene_change(state, true);
+    before_scene_change(state, true);
     int32_t slot = read_position(state);
     expect_comma(state);
     int32_t alpha = std::clamp(read_number(state), 0, 255);

@@ -1,11 +1,11 @@
 #include "interaction/input.h"
 
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
 #include "sound/sounds.h"
-#include "text/modes.h"
+#include "engine/modes.h"
 
 namespace kaleid {
 

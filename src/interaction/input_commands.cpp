@@ -2,7 +2,8 @@
 // timed waits.
 #include "engine/commands.h"
 #include "engine/destinations.h"
-#include "engine/engine_state.h"
+#include "engine/host.h"
+#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/expressions.h"
 #include "engine/readers.h"

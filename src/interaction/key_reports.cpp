@@ -2,7 +2,8 @@
 
 #include <array>
 
-#include "engine/engine_state.h"
+#include "engine/host.h"
+#include "shell/engine_state.h"
 #include "interaction/input.h"
 #include "interaction/waits.h"
 #include "platform/keys.h"

@@ -1,13 +1,13 @@
 #include "interaction/traps.h"
 
 #include "engine/commands.h"
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/readers.h"
 #include "engine/labels.h"
 #include "interaction/input.h"
 #include "platform/platform.h"
-#include "text/modes.h"
+#include "engine/modes.h"
 
 namespace kaleid {
 

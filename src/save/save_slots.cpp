@@ -1,22 +1,12 @@
 #include "save/save_slots.h"
 
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 
 namespace kaleid {
-
-bool save_points_enabled(const EngineState& state) { return state.save.save_points_on; }
-
-void disable_save_point_once(EngineState& state) { state.save.save_points_on = false; }
-
-void take_save_point(EngineState& state) { ++state.save.save_points_taken; }
 
 void save_error_slot(EngineState& state) {
     if (!state.save.error_save) return;
     // Slots are written once the save format exists; nothing to keep before that.
 }
-
-void enable_error_save(EngineState& state) { state.save.error_save = true; }
-
-void reset_save_state(EngineState& state) { state.save.save_points_on = true; }
 
 }  // namespace kaleid

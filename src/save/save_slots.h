@@ -1,25 +1,11 @@
-// Save points and save slots.
+// Save slots: the files a game is saved into and loaded from.
 #pragma once
-
-#include <cstdint>
 
 namespace kaleid {
 
 struct EngineState;
 
-struct SaveState {
-    bool save_points_on = true;  // saveon / saveoff
-    bool error_save = false;     // errorsave
-    int32_t save_points_taken = 0;
-};
-
-bool save_points_enabled(const EngineState& state);
-// The pretext subroutine turns save points off until the page is shown.
-void disable_save_point_once(EngineState& state);
-void take_save_point(EngineState& state);
 // With errorsave on, the game is saved into slot 999 before an error ends it.
 void save_error_slot(EngineState& state);
-void enable_error_save(EngineState& state);
-void reset_save_state(EngineState& state);
 
 }  // namespace kaleid

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "archive/resources.h"
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/interpreter.h"
 #include "engine/labels.h"
@@ -23,13 +23,13 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/text_codec.h"
-#include "save/save_slots.h"
+#include "engine/save_points.h"
 #include "shell/options.h"
 #include "shell/state_dump.h"
 #include "shell/window_timer.h"
 #include "sound/sounds.h"
 #include "text/click_wait.h"
-#include "text/modes.h"
+#include "engine/modes.h"
 #include "text/text_output.h"
 #include "text/text_window.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/script.h"
 #include "graphics/bmp.h"
 #include "graphics/screen.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "platform/platform.h"
 
 namespace kaleid {

@@ -1,6 +1,6 @@
 #include "sound/library_cache.h"
 
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "platform/library.h"
 
 namespace kaleid {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/commands.h"
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/expressions.h"
 #include "engine/readers.h"

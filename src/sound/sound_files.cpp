@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "archive/resources.h"
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "platform/audio_decode.h"
 #include "platform/files.h"
 #include "engine/load_errors.h"
 #include "sound/library_cache.h"
-#include "text/modes.h"
+#include "engine/modes.h"
 
 namespace kaleid {
 namespace {

@@ -1,6 +1,6 @@
 #include "sound/sounds.h"
 
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "platform/platform.h"
 #include "sound/channels.h"

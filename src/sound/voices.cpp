@@ -3,7 +3,7 @@
 #include <string>
 
 #include "archive/resources.h"
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "platform/audio_decode.h"
 #include "platform/platform.h"
 #include "sound/channels.h"

@@ -1,6 +1,6 @@
 #include "sound/wave_player.h"
 
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "platform/platform.h"
 
 namespace kaleid {

@@ -1,6 +1,6 @@
 // Commands of the text window and the text output.
 #include "engine/commands.h"
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/labels.h"
 #include "engine/readers.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "graphics/blit.h"
 #include "graphics/byte_products.h"
 #include "graphics/screen.h"
@@ -119,6 +119,14 @@ bool text_window_behind_sprites(const EngineState& state) { return state.text_wi
 void hide_window_for_scene_change(EngineState& state, bool for_pictures) {
     if (for_pictures && state.text_window.erase_keeps_for_pictures) return;
     hide_window(state);
+}
+
+void install_text_window_overlay(EngineState& state) {
+    state.overlays.text_window = SceneOverlay{
+        [](EngineState& s, const PixelRect& area) { compose_text_window(s, area); },
+        [](const EngineState& s) { return text_window_behind_sprites(s); },
+        [](EngineState& s, bool for_pictures) { hide_window_for_scene_change(s, for_pictures); },
+    };
 }
 
 }  // namespace kaleid

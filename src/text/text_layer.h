@@ -23,5 +23,7 @@ bool text_window_behind_sprites(const EngineState& state);
 // Scene commands hide the text window first (erasetextwindow); `for_pictures`
 // for ld, cl and tal, which erasetextwindow 2 exempts.
 void hide_window_for_scene_change(EngineState& state, bool for_pictures);
+// Lays the text window into the scene's composition (graphics/scene.h).
+void install_text_window_overlay(EngineState& state);
 
 }  // namespace kaleid

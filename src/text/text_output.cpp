@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "engine/callstack.h"
-#include "engine/engine_state.h"
+#include "engine/host.h"
+#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/labels.h"
 #include "engine/script.h"
@@ -15,9 +16,9 @@
 #include "platform/fonts.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
-#include "save/save_slots.h"
+#include "engine/save_points.h"
 #include "text/click_wait.h"
-#include "text/modes.h"
+#include "engine/modes.h"
 #include "text/text_layer.h"
 #include "text/text_window.h"
 

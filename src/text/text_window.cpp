@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/script.h"
 #include "graphics/effects.h"

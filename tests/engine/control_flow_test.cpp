@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_cases.h"
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/interpreter.h"
 #include "engine/labels.h"
 

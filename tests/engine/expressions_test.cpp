@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "engine/engine_cases.h"
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/labels.h"
 
 namespace kaleid::test {

@@ -5,7 +5,7 @@
 #include "engine/errors.h"
 #include "engine/interpreter.h"
 #include "engine/script.h"
-#include "save/read_flags.h"
+#include "engine/read_flags.h"
 #include "support/game_dir.h"
 
 namespace kaleid::test {

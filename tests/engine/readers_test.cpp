@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "engine/engine_cases.h"
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/labels.h"
 #include "engine/trace.h"
 #include "engine/variables.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_cases.h"
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 
 namespace kaleid::test {
 namespace {

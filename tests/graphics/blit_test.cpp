@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "graphics/surface.h"
 #include "support/surfaces.h"
 

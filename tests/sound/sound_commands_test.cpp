@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "interaction/waits.h"
+#include "shell/events.h"
 #include "platform/messages.h"
 #include "sound/channels.h"
 #include "sound/sound_test_support.h"
 #include "sound/sounds.h"
 #include "sound/voices.h"
 #include "sound/wave_player.h"
-#include "text/modes.h"
+#include "engine/modes.h"
 
 namespace kaleid::test {
 namespace {

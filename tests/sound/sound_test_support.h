@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "platform/audio_fixtures.h"
 #include "platform/audio_mixer.h"
 #include "platform/platform.h"

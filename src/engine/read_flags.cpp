@@ -1,7 +1,7 @@
-#include "save/read_flags.h"
+#include "engine/read_flags.h"
 
-#include "engine/engine_state.h"
-#include "text/modes.h"
+#include "shell/engine_state.h"
+#include "engine/modes.h"
 
 namespace kaleid {
 

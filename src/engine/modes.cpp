@@ -1,6 +1,6 @@
-#include "text/modes.h"
+#include "engine/modes.h"
 
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 
 namespace kaleid {
 

@@ -7,7 +7,7 @@
 #include "archive/resources.h"
 #include "engine/commands.h"
 #include "engine/destinations.h"
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/readers.h"
 #include "engine/value_commands.h"

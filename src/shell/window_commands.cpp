@@ -4,7 +4,7 @@
 
 #include "engine/commands.h"
 #include "engine/destinations.h"
-#include "engine/engine_state.h"
+#include "shell/engine_state.h"
 #include "engine/readers.h"
 #include "engine/value_commands.h"
 #include "engine/variables.h"

@@ -1,0 +1,76 @@
+// The assembled game answers the core's questions: each call goes to the
+// layer that owns the answer. Every Core the host is handed is the core of
+// an EngineState, since only the EngineState constructor installs it.
+#include <string_view>
+
+#include "engine/host.h"
+#include "interaction/traps.h"
+#include "save/save_slots.h"
+#include "shell/engine_state.h"
+#include "shell/events.h"
+#include "shell/lifecycle.h"
+#include "sound/voices.h"
+#include "text/click_wait.h"
+#include "text/text_layer.h"
+#include "text/text_line.h"
+#include "text/text_output.h"
+#include "text/text_window.h"
+
+namespace kaleid {
+namespace {
+
+EngineState& game(Core& core) { return static_cast<EngineState&>(core); }
+const EngineState& game(const Core& core) { return static_cast<const EngineState&>(core); }
+
+class GameHost final : public Host {
+public:
+    void reset_game(Core& core) override { kaleid::reset_game(game(core)); }
+    void check_outside_events(Core& core) override { kaleid::check_outside_events(game(core)); }
+    void window_procedure(Core& core, const Message& message) override {
+        kaleid::window_procedure(game(core), message);
+    }
+    bool pump_one(Core& core) override { return pump_one_message(game(core)); }
+    bool is_skipping(Core& core) override { return kaleid::is_skipping(game(core)); }
+
+    void run_text_line(Core& core, Phase phase) override { kaleid::run_text_line(game(core), phase); }
+    void output_text(Core& core, std::string_view segment) override { kaleid::output_text(game(core), segment); }
+    bool text_page_is_empty(const Core& core) override { return kaleid::text_page_is_empty(game(core)); }
+
+    TrapHooks trap_hooks(const Core& core) override {
+        return {traps_armed(game(core)), traps_settled(game(core))};
+    }
+    void poll_traps(Core& core) override { kaleid::poll_traps(game(core)); }
+    void clear_click_trap_label(Core& core) override { kaleid::clear_click_trap_label(game(core)); }
+
+    void game_started(Core& core) override { apply_game_default_font(game(core)); }
+    void save_error_slot(Core& core) override { kaleid::save_error_slot(game(core)); }
+
+    // The voice shortcuts: v…, dv… and mv… name a voice file to play.
+    bool run_unknown_command(Core& core, std::string_view name) override {
+        EngineState& state = game(core);
+        if (name.size() >= 1 && name[0] == 'v') {
+            play_voice_shortcut(state, VoiceShortcut::Wave, name.substr(1));
+            return true;
+        }
+        if (name.size() >= 2 && name[0] == 'd' && name[1] == 'v') {
+            play_voice_shortcut(state, VoiceShortcut::Channel, name.substr(2));
+            return true;
+        }
+        if (name.size() >= 2 && name[0] == 'm' && name[1] == 'v') {
+            play_voice_shortcut(state, VoiceShortcut::Mp3, name.substr(2));
+            return true;
+        }
+        return false;
+    }
+};
+
+GameHost game_host;
+
+}  // namespace
+
+EngineState::EngineState() {
+    host = &game_host;
+    install_text_window_overlay(*this);
+}
+
+}  // namespace kaleid

@@ -1,0 +1,18 @@
+// What the text layer adds: the text window, the text output and the click
+// waits.
+#pragma once
+
+#include "interaction/floor.h"
+#include "text/click_wait.h"
+#include "text/text_output.h"
+#include "text/text_window.h"
+
+namespace kaleid {
+
+struct TextFloor : InteractionFloor {
+    TextWindow text_window;
+    TextOutputState text_output;
+    ClickWaitState click_wait;
+};
+
+}  // namespace kaleid

@@ -1,0 +1,13 @@
+// Text lines of the script, as the interpreter meets them.
+#pragma once
+
+#include "engine/commands.h"
+
+namespace kaleid {
+
+struct EngineState;
+
+// The text line (or pretext bracket) at ScriptPos, up to its end.
+void run_text_line(EngineState& state, Phase phase);
+
+}  // namespace kaleid
