@@ -12,6 +12,7 @@
 #include "engine/readers.h"
 #include "engine/value_commands.h"
 #include "engine/variables.h"
+#include "graphics/resource_files.h"
 #include "platform/files.h"
 
 namespace kaleid {

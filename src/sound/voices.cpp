@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "archive/resources.h"
 #include "engine/engine_state.h"
+#include "graphics/resource_files.h"
 #include "platform/audio_decode.h"
 #include "platform/platform.h"
 #include "sound/channels.h"
