@@ -11,7 +11,7 @@
 
 #include "bench_timing.h"
 #include "archive/lzss.h"
-#include "archive/spb.h"
+#include "graphics/spb.h"
 #include "graphics/surface.h"
 #include "platform/bare_inflate.h"
 #include "platform/text_codec.h"

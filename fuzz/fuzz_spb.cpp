@@ -2,7 +2,7 @@
 // picture, and a picture it accepts survives the engine's encoder.
 #include <cstdlib>
 
-#include "archive/spb.h"
+#include "graphics/spb.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kaleid::Surface picture;

@@ -18,7 +18,8 @@
 
 #include "archive/archive.h"
 #include "archive/lzss.h"
-#include "archive/spb.h"
+#include "graphics/resource_files.h"
+#include "graphics/spb.h"
 #include "graphics/surface.h"
 #include "platform/files.h"
 #include "platform/text_codec.h"
@@ -298,7 +299,7 @@ uint64_t lzss_length(FILE* file, const ArchiveEntry& e) {
 // SPB picture comes back as a BMP file.
 std::optional<std::vector<uint8_t>> check_entry(FILE* file, const ArchiveEntry& e, bool plain,
                                                 std::string& problem) {
-    std::optional<std::vector<uint8_t>> bytes = decode_entry(file, e);
+    std::optional<std::vector<uint8_t>> bytes = decode_entry_file(file, e);
     if (!bytes) problem = "cannot be decoded";
     else if (e.method > MethodLzss) problem = "has an unknown method";
     else if (e.method == MethodStored && e.stored_size != e.unpacked_size) problem = "has two different sizes";

@@ -1,11 +1,8 @@
 #include "archive/archive.h"
 
 #include "archive/lzss.h"
-#include "archive/spb.h"
-#include "graphics/bmp.h"
 #include "shell/engine_state.h"
 #include "engine/labels.h"
-#include "graphics/surface.h"
 #include "platform/files.h"
 
 namespace kaleid {
@@ -176,13 +173,9 @@ std::optional<std::vector<uint8_t>> decode_entry(FILE* archive, const ArchiveEnt
     std::optional<std::vector<uint8_t>> data = read_entry_data(archive, entry);
     if (!data) return std::nullopt;
     switch (entry.method) {
-        case MethodStored: return data;
+        case MethodStored:
+        case MethodSpb: return data;
         case MethodLzss: return lzss_decode(data->data(), data->size(), entry.unpacked_size);
-        case MethodSpb: {
-            Surface picture;
-            if (!spb_decode(data->data(), data->size(), picture)) return std::nullopt;
-            return encode_bmp(picture);
-        }
         default: return std::vector<uint8_t>();
     }
 }

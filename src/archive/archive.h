@@ -68,8 +68,10 @@ std::optional<std::vector<uint8_t>> read_entry_data(const ArchiveEntry& entry);
 // The same from the entry's archive, already open.
 std::optional<std::vector<uint8_t>> read_entry_data(FILE* archive, const ArchiveEntry& entry);
 
-// The entry's file: stored bytes, LZSS decoded to at most its unpacked size,
-// an SPB picture as a 24-bit BMP file; other methods give no bytes at all.
+// The entry's bytes for its reader: stored bytes, LZSS decoded to at most its
+// unpacked size, an SPB picture's stream as stored (only the picture code
+// reads it: callers tell it by the entry's method); other methods give no
+// bytes at all.
 std::optional<std::vector<uint8_t>> decode_entry(const ArchiveEntry& entry);
 std::optional<std::vector<uint8_t>> decode_entry(FILE* archive, const ArchiveEntry& entry);
 

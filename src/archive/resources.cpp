@@ -1,6 +1,7 @@
 #include "archive/resources.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "archive/archive.h"
 #include "archive/lzss.h"
@@ -100,6 +101,12 @@ std::vector<std::string_view> plain_archives(const EngineState& state) {
     return archives;
 }
 
+// The bytes read where a resource was found; a read that failed finds nothing.
+std::optional<ResourceBytes> found_bytes(std::optional<std::vector<uint8_t>> bytes, bool spb = false) {
+    if (!bytes) return std::nullopt;
+    return ResourceBytes{std::move(*bytes), spb};
+}
+
 bool fetch_from_plain_archive(EngineState& state, std::string_view archive_path, const std::string& converted,
                               std::string& name) {
     std::optional<ArchiveEntry> entry = find_in_archive(archive_path, ArchiveForm::Plain, 0, converted);
@@ -136,14 +143,15 @@ bool fetch_resource(EngineState& state, std::string& name) {
     return false;
 }
 
-std::optional<std::vector<uint8_t>> read_resource(EngineState& state, std::string_view name) {
-    if (std::optional<std::vector<uint8_t>> loose = read_whole_file(name)) return loose;
+std::optional<ResourceBytes> read_resource_bytes(EngineState& state, std::string_view name) {
+    if (std::optional<std::vector<uint8_t>> loose = read_whole_file(name)) return found_bytes(std::move(loose));
     if (archives_enabled(state)) {
-        if (std::optional<ArchiveEntry> entry = find_archive_entry(state, name)) return decode_entry(*entry);
+        if (std::optional<ArchiveEntry> entry = find_archive_entry(state, name))
+            return found_bytes(decode_entry(*entry), entry->method == MethodSpb);
     }
     for (std::string_view archive : plain_archives(state))
         if (std::optional<ArchiveEntry> entry = find_in_archive(archive, ArchiveForm::Plain, 0, name))
-            return read_entry_data(*entry);
+            return found_bytes(read_entry_data(*entry));
     return std::nullopt;
 }
 

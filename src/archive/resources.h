@@ -46,9 +46,16 @@ void reset_archive_tables(EngineState& state);
 // error; everything else that fails is a resource not found.
 bool fetch_resource(EngineState& state, std::string& name);
 
-// The bytes of a named resource (an archived SPB picture as a BMP file);
-// nullopt when it is nowhere to be found.
-std::optional<std::vector<uint8_t>> read_resource(EngineState& state, std::string_view name);
+// A named resource's bytes as they were found: a loose file's, an entry's of
+// the engine's archives as decode_entry gives them, an entry's of an
+// unpacker's archive. An SPB entry's are its picture's stream, not yet the
+// file it stands for (graphics/resource_files.h makes that).
+struct ResourceBytes {
+    std::vector<uint8_t> bytes;
+    bool spb = false;
+};
+// nullopt when it is nowhere to be found, or its archive entry cannot be read.
+std::optional<ResourceBytes> read_resource_bytes(EngineState& state, std::string_view name);
 // A loose file, or, while archives are on, an entry of the engine's archives.
 bool resource_exists(EngineState& state, std::string_view name);
 

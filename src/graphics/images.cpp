@@ -7,13 +7,14 @@
 
 #include "archive/archive.h"
 #include "archive/resources.h"
-#include "archive/spb.h"
 #include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/labels.h"
 #include "engine/load_errors.h"
 #include "graphics/bmp.h"
 #include "graphics/image_tags.h"
+#include "graphics/resource_files.h"
+#include "graphics/spb.h"
 #include "platform/files.h"
 #include "platform/jpeg.h"
 #include "platform/platform.h"
@@ -108,6 +109,21 @@ void decode_picture(EngineState& state, Surface& s, const std::string& name,
         take_bitmap(s, picture);
 }
 
+// An SPB entry stands for the BMP file it was packed from. Under a BMP name
+// the stream decodes straight into the bitmap, within the limits the BMP
+// reader would set that file; under any other name the file itself goes to
+// the decoder the name picks. An entry that does not decode is no file at all.
+void decode_spb_entry(EngineState& state, Surface& s, const std::string& name, const std::vector<uint8_t>& stream) {
+    if (extension_of(name) != "bmp") {
+        if (std::optional<std::vector<uint8_t>> file = spb_bmp_file(stream))
+            decode_picture(state, s, name, *file, true);
+        return;
+    }
+    Surface picture;
+    decode_spb(stream, picture);
+    if (surface_has_image(picture)) take_bitmap(s, picture);
+}
+
 void make_black_placeholder(Surface& s) {
     Surface black;
     dib_create(black, 2, 2, 24);
@@ -135,7 +151,11 @@ bool find_in_archives(EngineState& state, Surface& s, const std::string& name, c
     }
     if (tail == "bmp" && entry->method == MethodStored)
         report_error(state, "エラー", msg("BMPが圧縮されていません"));
-    if (std::optional<std::vector<uint8_t>> bytes = decode_entry(*entry))
+    std::optional<std::vector<uint8_t>> bytes = decode_entry(*entry);
+    if (!bytes) return true;
+    if (entry->method == MethodSpb)
+        decode_spb_entry(state, s, name, *bytes);
+    else
         decode_picture(state, s, name, *bytes, true);
     return true;
 }

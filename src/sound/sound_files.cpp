@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "archive/resources.h"
 #include "shell/engine_state.h"
 #include "engine/errors.h"
+#include "graphics/resource_files.h"
 #include "platform/audio_decode.h"
 #include "platform/files.h"
 #include "engine/load_errors.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "archive/resources.h"
+#include "graphics/resource_files.h"
 #include "shell/engine_state.h"
 #include "platform/audio_decode.h"
 #include "platform/platform.h"

@@ -9,6 +9,7 @@
 #include "archive/resources.h"
 #include "archive/writers.h"
 #include "engine/errors.h"
+#include "graphics/resource_files.h"
 #include "platform/files.h"
 #include "support/game_dir.h"
 

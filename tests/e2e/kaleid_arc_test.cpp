@@ -9,6 +9,7 @@
 #include "archive/archive.h"
 #include "archive/resources.h"
 #include "archive/writers.h"
+#include "graphics/resource_files.h"
 #include "support/game_dir.h"
 
 namespace kaleid::test {

@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "archive/spb.h"
 #include "archive/writers.h"
+#include "graphics/spb.h"
 
 namespace kaleid::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "archive/spb.h"
+#include "graphics/spb.h"
 
 #include <algorithm>
 

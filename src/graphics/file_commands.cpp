@@ -1,5 +1,6 @@
 // Files named by the script, relative to the game directory: whether one
-// exists (loose or archived), reading one whole, creating and deleting.
+// exists (loose or archived), reading one whole (an archived picture as its
+// BMP file), creating and deleting.
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/readers.h"
 #include "engine/value_commands.h"
 #include "engine/variables.h"
+#include "graphics/resource_files.h"
 #include "platform/files.h"
 
 namespace kaleid {
