@@ -131,10 +131,6 @@ void run_text_line(EngineState& state, Phase phase, bool& already_called) {
     already_called = false;
 }
 
-bool runs_in_phase(const CommandEntry& entry, Phase phase) {
-    return entry.phase == CommandPhase::Common || (entry.phase == CommandPhase::Define) == (phase == Phase::Define);
-}
-
 uint8_t phase_bit(Phase phase) { return static_cast<uint8_t>(1u << static_cast<unsigned>(phase)); }
 
 // Kept out of line so that the cached case stays a few instructions.

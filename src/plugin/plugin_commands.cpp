@@ -2,6 +2,6 @@
 
 namespace kaleid {
 
-void bind_plugin_commands(CommandTable& /*table*/) {}
+std::span<const CommandDecl> plugin_commands() { return {}; }
 
 }  // namespace kaleid

@@ -2,6 +2,6 @@
 
 namespace kaleid {
 
-void bind_save_commands(CommandTable& /*table*/) {}
+std::span<const CommandDecl> save_commands() { return {}; }
 
 }  // namespace kaleid

@@ -2,6 +2,6 @@
 
 namespace kaleid {
 
-void bind_shell_commands(CommandTable& /*table*/) {}
+std::span<const CommandDecl> shell_commands() { return {}; }
 
 }  // namespace kaleid
