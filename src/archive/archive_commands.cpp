@@ -2,6 +2,8 @@
 // define block, so the archive settings are fixed before the game starts.
 #include "archive/archive.h"
 #include "archive/resources.h"
+#include "archive/archive_commands.h"
+
 #include "engine/commands.h"
 #include "shell/engine_state.h"
 #include "engine/errors.h"
@@ -40,14 +42,17 @@ void cmd_spi(EngineState& state) { append_plugin(state, settings(state).image_pl
 
 }  // namespace
 
-void bind_archive_commands(CommandTable& table) {
-    bind_command(table, "kla", cmd_kla);
-    bind_command(table, "kl2", cmd_kl2);
-    bind_command(table, "kl3", cmd_kl3);
-    bind_command(table, "kladir", cmd_kladir);
-    bind_command(table, "addkladir", cmd_addkladir);
-    bind_command(table, "arc", cmd_arc);
-    bind_command(table, "spi", cmd_spi);
+std::span<const CommandDecl> archive_commands() {
+    static constexpr CommandDecl commands[] = {
+        {"kla", CommandPhase::Define, on<cmd_kla>},
+        {"kl2", CommandPhase::Define, on<cmd_kl2>},
+        {"kl3", CommandPhase::Define, on<cmd_kl3>},
+        {"kladir", CommandPhase::Define, on<cmd_kladir>},
+        {"addkladir", CommandPhase::Common, on<cmd_addkladir>},
+        {"arc", CommandPhase::Define, on<cmd_arc>},
+        {"spi", CommandPhase::Define, on<cmd_spi>},
+    };
+    return commands;
 }
 
 }  // namespace kaleid

@@ -1,9 +1,12 @@
-// The command table: every built-in name with its phase group and handler, in
-// one place. Each subsystem binds the handlers of the commands it owns; a name
-// without a handler is a command that is not built yet.
+// The command table: every built-in name with its phase group and handler.
+// Each subsystem declares the commands it owns, once, next to their handlers;
+// the commands not built yet are declared in one list of their own, without a
+// handler.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +27,21 @@ struct StatementForm;
 // it knows, which leaves the command to its handler there.
 using StatementCompiler = bool (*)(EngineState& state, int32_t parameters, StatementForm& form);
 
+// One command as its owner declares it. The handler and the compiled form are
+// written through `on` and `compiled`, so that how a declared function becomes
+// a table entry is decided here and nowhere else.
+struct CommandDecl {
+    std::string_view name;
+    CommandPhase phase;
+    CommandHandler handler = nullptr;
+    StatementCompiler compiler = nullptr;
+};
+
+template <auto F>
+inline constexpr CommandHandler on = F;
+template <auto F>
+inline constexpr StatementCompiler compiled = F;
+
 struct CommandEntry {
     std::string_view name;
     CommandPhase phase = CommandPhase::Common;
@@ -36,27 +54,25 @@ struct CommandTable {
     NameIndex index;
 };
 
-// The process-wide table, built once with every subsystem's handlers bound.
+// The lists concatenated, sorted and indexed; a name declared twice is a
+// programming error and aborts.
+CommandTable build_command_table(std::initializer_list<std::span<const CommandDecl>> lists);
+
+// The process-wide table. The core knows only its own commands; the game
+// assembles every layer's lists and installs the table once, before any
+// script runs (shell/game_commands.h).
 const CommandTable& command_table();
+void install_command_table(const CommandTable& table);
 const CommandEntry* find_command(std::string_view name);
 
-// Used by the subsystems' binders; an unknown name is a programming error.
-void bind_command(CommandTable& table, std::string_view name, CommandHandler handler);
-// A handler with a compiled form (engine/statement_forms.h).
-void bind_command(CommandTable& table, std::string_view name, CommandHandler handler,
-                  StatementCompiler compiler);
+// The core's own lists; each layer above declares its lists in its own folder.
+std::span<const CommandDecl> engine_commands();
+std::span<const CommandDecl> value_commands();
+// The commands without a handler yet (engine/unbuilt_commands.cpp).
+std::span<const CommandDecl> unbuilt_commands();
 
-// One binder per subsystem, each defined in its own folder.
-void bind_engine_commands(CommandTable& table);
-void bind_value_commands(CommandTable& table);
-void bind_archive_commands(CommandTable& table);
-void bind_graphics_commands(CommandTable& table);
-void bind_text_commands(CommandTable& table);
-void bind_interaction_commands(CommandTable& table);
-void bind_sound_commands(CommandTable& table);
-void bind_save_commands(CommandTable& table);
-void bind_shell_commands(CommandTable& table);
-void bind_plugin_commands(CommandTable& table);
+// Common commands run in both phases, the others only in their own.
+bool runs_in_phase(const CommandEntry& entry, Phase phase);
 
 // Runs one command token (already lower-case) in a phase.
 void dispatch_command(EngineState& state, std::string_view token, Phase phase);

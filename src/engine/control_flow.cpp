@@ -519,25 +519,28 @@ void start_right_click_subroutine(EngineState& state, InterruptedWait kind) {
     jump_to_label(state, state.control_flow.right_click_label);
 }
 
-void bind_control_flow_commands(CommandTable& table) {
-    bind_command(table, "break", cmd_break);
-    bind_command(table, "definereset", cmd_definereset);
-    bind_command(table, "defsub", cmd_defsub);
-    bind_command(table, "end", cmd_end);
-    bind_command(table, "for", cmd_for, compile_for);
-    bind_command(table, "getparam", cmd_getparam);
-    bind_command(table, "gettag", cmd_gettag);
-    bind_command(table, "gosub", cmd_gosub, compile_gosub);
-    bind_command(table, "goto", cmd_goto, compile_goto);
-    bind_command(table, "jumpb", cmd_jumpb);
-    bind_command(table, "jumpf", cmd_jumpf);
-    bind_command(table, "next", cmd_next, compile_next);
-    bind_command(table, "noreturn", cmd_noreturn);
-    bind_command(table, "reset", cmd_reset);
-    bind_command(table, "return", cmd_return, compile_return);
-    bind_command(table, "rgosub", cmd_rgosub);
-    bind_command(table, "skip", cmd_skip);
-    bind_command(table, "tablegoto", cmd_tablegoto);
+std::span<const CommandDecl> control_flow_commands() {
+    static constexpr CommandDecl commands[] = {
+        {"break", CommandPhase::Common, on<cmd_break>},
+        {"definereset", CommandPhase::Common, on<cmd_definereset>},
+        {"defsub", CommandPhase::Define, on<cmd_defsub>},
+        {"end", CommandPhase::Common, on<cmd_end>},
+        {"for", CommandPhase::Common, on<cmd_for>, compiled<compile_for>},
+        {"getparam", CommandPhase::Common, on<cmd_getparam>},
+        {"gettag", CommandPhase::Common, on<cmd_gettag>},
+        {"gosub", CommandPhase::Common, on<cmd_gosub>, compiled<compile_gosub>},
+        {"goto", CommandPhase::Common, on<cmd_goto>, compiled<compile_goto>},
+        {"jumpb", CommandPhase::Common, on<cmd_jumpb>},
+        {"jumpf", CommandPhase::Common, on<cmd_jumpf>},
+        {"next", CommandPhase::Common, on<cmd_next>, compiled<compile_next>},
+        {"noreturn", CommandPhase::Common, on<cmd_noreturn>},
+        {"reset", CommandPhase::Game, on<cmd_reset>},
+        {"return", CommandPhase::Common, on<cmd_return>, compiled<compile_return>},
+        {"rgosub", CommandPhase::Define, on<cmd_rgosub>},
+        {"skip", CommandPhase::Common, on<cmd_skip>},
+        {"tablegoto", CommandPhase::Common, on<cmd_tablegoto>},
+    };
+    return commands;
 }
 
 }  // namespace kaleid

@@ -3,12 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace kaleid {
 
 struct EngineState;
-struct CommandTable;
+struct CommandDecl;
 
 // Which wait a right click interrupted to run the right-click subroutine;
 // return repeats it.
@@ -27,6 +28,6 @@ struct ControlFlowState {
 // interrupts, pushes ScriptPos and jumps to the rgosub label.
 void start_right_click_subroutine(EngineState& state, InterruptedWait kind);
 
-void bind_control_flow_commands(CommandTable& table);
+std::span<const CommandDecl> control_flow_commands();
 
 }  // namespace kaleid

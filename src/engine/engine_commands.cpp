@@ -1,5 +1,5 @@
 // Commands of the script engine that belong to no narrower concern: starting
-// the game and asking for a label; and the binder of all engine commands.
+// the game and asking for a label.
 #include "engine/commands.h"
 #include "engine/control_flow.h"
 #include "shell/engine_state.h"
@@ -29,12 +29,12 @@ void cmd_labelexist(EngineState& state) {
 
 }  // namespace
 
-void bind_engine_commands(CommandTable& table) {
-    bind_command(table, "game", cmd_game);
-    bind_command(table, "labelexist", cmd_labelexist);
-    bind_condition_commands(table);
-    bind_control_flow_commands(table);
-    bind_variable_commands(table);
+std::span<const CommandDecl> engine_commands() {
+    static constexpr CommandDecl commands[] = {
+        {"game", CommandPhase::Define, on<cmd_game>},
+        {"labelexist", CommandPhase::Game, on<cmd_labelexist>},
+    };
+    return commands;
 }
 
 }  // namespace kaleid

@@ -87,11 +87,14 @@ void cmd_getini(EngineState& state) {
 
 }  // namespace
 
-void bind_environment_commands(CommandTable& table) {
-    bind_command(table, "date", cmd_date);
-    bind_command(table, "time", cmd_time);
-    bind_command(table, "getreg", cmd_getreg);
-    bind_command(table, "getini", cmd_getini);
+std::span<const CommandDecl> environment_commands() {
+    static constexpr CommandDecl commands[] = {
+        {"date", CommandPhase::Common, on<cmd_date>},
+        {"time", CommandPhase::Common, on<cmd_time>},
+        {"getreg", CommandPhase::Common, on<cmd_getreg>},
+        {"getini", CommandPhase::Common, on<cmd_getini>},
+    };
+    return commands;
 }
 
 }  // namespace kaleid

@@ -665,10 +665,13 @@ void cmd_cmp(EngineState& state) {
 
 }  // namespace
 
-void bind_condition_commands(CommandTable& table) {
-    bind_command(table, "cmp", cmd_cmp);
-    bind_command(table, "if", cmd_if, compile_if);
-    bind_command(table, "notif", cmd_notif, compile_notif);
+std::span<const CommandDecl> condition_commands() {
+    static constexpr CommandDecl commands[] = {
+        {"cmp", CommandPhase::Common, on<cmd_cmp>},
+        {"if", CommandPhase::Common, on<cmd_if>, compiled<compile_if>},
+        {"notif", CommandPhase::Common, on<cmd_notif>, compiled<compile_notif>},
+    };
+    return commands;
 }
 
 }  // namespace kaleid

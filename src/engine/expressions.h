@@ -3,13 +3,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
 namespace kaleid {
 
 struct EngineState;
-struct CommandTable;
+struct CommandDecl;
 
 struct ExpressionItem {
     enum class Kind : uint8_t { Operand, Operator, Open, Close };
@@ -74,6 +75,6 @@ const CompiledExpression* compiled_expression_at(const EngineState& state, int32
 // position, leaving ScriptPos at its end.
 int32_t run_compiled_expression(EngineState& state, const CompiledExpression& expression);
 
-void bind_condition_commands(CommandTable& table);
+std::span<const CommandDecl> condition_commands();
 
 }  // namespace kaleid

@@ -44,10 +44,6 @@ constexpr std::array<bool, 256> separators = [] {
 
 bool is_separator(char c) { return separators[static_cast<unsigned char>(c)]; }
 
-bool runs_in_phase(const CommandEntry& entry, Phase phase) {
-    return entry.phase == CommandPhase::Common || (entry.phase == CommandPhase::Define) == (phase == Phase::Define);
-}
-
 uint8_t phase_bit(Phase phase) { return static_cast<uint8_t>(1u << static_cast<unsigned>(phase)); }
 
 // Kept out of line so that the cached case stays a few instructions.

@@ -74,9 +74,12 @@ void cmd_winexec(EngineState& state) {
 
 }  // namespace
 
-void bind_program_commands(CommandTable& table) {
-    bind_command(table, "shell", cmd_shell);
-    bind_command(table, "winexec", cmd_winexec);
+std::span<const CommandDecl> program_commands() {
+    static constexpr CommandDecl commands[] = {
+        {"shell", CommandPhase::Common, on<cmd_shell>},
+        {"winexec", CommandPhase::Common, on<cmd_winexec>},
+    };
+    return commands;
 }
 
 }  // namespace kaleid

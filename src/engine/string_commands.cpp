@@ -149,13 +149,16 @@ void cmd_split(EngineState& state) {
 
 }  // namespace
 
-void bind_string_commands(CommandTable& table) {
-    bind_command(table, "len", cmd_len);
-    bind_command(table, "mid", cmd_mid, compile_mid);
-    bind_command(table, "itoa", cmd_itoa);
-    bind_command(table, "itoa2", cmd_itoa2);
-    bind_command(table, "atoi", cmd_atoi);
-    bind_command(table, "split", cmd_split);
+std::span<const CommandDecl> string_commands() {
+    static constexpr CommandDecl commands[] = {
+        {"len", CommandPhase::Common, on<cmd_len>},
+        {"mid", CommandPhase::Common, on<cmd_mid>, compiled<compile_mid>},
+        {"itoa", CommandPhase::Common, on<cmd_itoa>},
+        {"itoa2", CommandPhase::Common, on<cmd_itoa2>},
+        {"atoi", CommandPhase::Common, on<cmd_atoi>},
+        {"split", CommandPhase::Common, on<cmd_split>},
+    };
+    return commands;
 }
 
 }  // namespace kaleid

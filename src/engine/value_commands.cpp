@@ -158,27 +158,25 @@ void cmd_noloaderror(EngineState& state) { suppress_load_errors(state); }
 
 }  // namespace
 
-void bind_value_commands(CommandTable& table) {
-    bind_command(table, "add", cmd_add, compile_add);
-    bind_command(table, "sub", cmd_sub, compile_update<subtract_values>);
-    bind_command(table, "mul", cmd_mul, compile_update<multiply_values>);
-    bind_command(table, "div", cmd_div, compile_update<divide_values>);
-    bind_command(table, "mod", cmd_mod, compile_update<remainder_values>);
-    bind_command(table, "inc", cmd_inc, compile_inc);
-    bind_command(table, "dec", cmd_dec, compile_dec);
-    bind_command(table, "rnd", cmd_rnd);
-    bind_command(table, "rnd2", cmd_rnd2);
-    bind_command(table, "sin", cmd_sin);
-    bind_command(table, "cos", cmd_cos);
-    bind_command(table, "tan", cmd_tan);
-    bind_command(table, "getret", cmd_getret);
-    bind_command(table, "errorsave", cmd_errorsave);
-    bind_command(table, "noloaderror", cmd_noloaderror);
-    bind_string_commands(table);
-    bind_environment_commands(table);
-    bind_file_commands(table);
-    bind_window_commands(table);
-    bind_program_commands(table);
+std::span<const CommandDecl> value_commands() {
+    static constexpr CommandDecl commands[] = {
+        {"add", CommandPhase::Common, on<cmd_add>, compiled<compile_add>},
+        {"sub", CommandPhase::Common, on<cmd_sub>, compiled<compile_update<subtract_values>>},
+        {"mul", CommandPhase::Common, on<cmd_mul>, compiled<compile_update<multiply_values>>},
+        {"div", CommandPhase::Common, on<cmd_div>, compiled<compile_update<divide_values>>},
+        {"mod", CommandPhase::Common, on<cmd_mod>, compiled<compile_update<remainder_values>>},
+        {"inc", CommandPhase::Common, on<cmd_inc>, compiled<compile_inc>},
+        {"dec", CommandPhase::Common, on<cmd_dec>, compiled<compile_dec>},
+        {"rnd", CommandPhase::Common, on<cmd_rnd>},
+        {"rnd2", CommandPhase::Common, on<cmd_rnd2>},
+        {"sin", CommandPhase::Common, on<cmd_sin>},
+        {"cos", CommandPhase::Common, on<cmd_cos>},
+        {"tan", CommandPhase::Common, on<cmd_tan>},
+        {"getret", CommandPhase::Game, on<cmd_getret>},
+        {"errorsave", CommandPhase::Define, on<cmd_errorsave>},
+        {"noloaderror", CommandPhase::Define, on<cmd_noloaderror>},
+    };
+    return commands;
 }
 
 }  // namespace kaleid

@@ -1,15 +1,15 @@
-// The binders of the value, string, clock, file, window and program commands;
-// bind_value_commands (engine/commands.h) calls each of them.
+// The command lists of the string, clock, file, window and program commands,
+// which the table takes beside value_commands (engine/commands.h).
 #pragma once
+
+#include <span>
 
 namespace kaleid {
 
-struct CommandTable;
+struct CommandDecl;
 
-void bind_string_commands(CommandTable& table);
-void bind_environment_commands(CommandTable& table);
-void bind_file_commands(CommandTable& table);
-void bind_window_commands(CommandTable& table);
-void bind_program_commands(CommandTable& table);
+std::span<const CommandDecl> string_commands();
+std::span<const CommandDecl> environment_commands();
+std::span<const CommandDecl> program_commands();
 
 }  // namespace kaleid

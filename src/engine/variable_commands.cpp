@@ -108,21 +108,24 @@ void cmd_intlimit(EngineState& state) {
 
 }  // namespace
 
-void bind_variable_commands(CommandTable& table) {
-    bind_command(table, "dim", cmd_dim);
-    bind_command(table, "intlimit", cmd_intlimit);
-    bind_command(table, "mov", cmd_mov, compile_mov);
-    bind_command(table, "mov3", cmd_mov_n<3>);
-    bind_command(table, "mov4", cmd_mov_n<4>);
-    bind_command(table, "mov5", cmd_mov_n<5>);
-    bind_command(table, "mov6", cmd_mov_n<6>);
-    bind_command(table, "mov7", cmd_mov_n<7>);
-    bind_command(table, "mov8", cmd_mov_n<8>);
-    bind_command(table, "mov9", cmd_mov_n<9>);
-    bind_command(table, "mov10", cmd_mov_n<10>);
-    bind_command(table, "movl", cmd_movl);
-    bind_command(table, "numalias", cmd_numalias);
-    bind_command(table, "stralias", cmd_stralias);
+std::span<const CommandDecl> variable_commands() {
+    static constexpr CommandDecl commands[] = {
+        {"dim", CommandPhase::Define, on<cmd_dim>},
+        {"intlimit", CommandPhase::Define, on<cmd_intlimit>},
+        {"mov", CommandPhase::Common, on<cmd_mov>, compiled<compile_mov>},
+        {"mov3", CommandPhase::Common, on<cmd_mov_n<3>>},
+        {"mov4", CommandPhase::Common, on<cmd_mov_n<4>>},
+        {"mov5", CommandPhase::Common, on<cmd_mov_n<5>>},
+        {"mov6", CommandPhase::Common, on<cmd_mov_n<6>>},
+        {"mov7", CommandPhase::Common, on<cmd_mov_n<7>>},
+        {"mov8", CommandPhase::Common, on<cmd_mov_n<8>>},
+        {"mov9", CommandPhase::Common, on<cmd_mov_n<9>>},
+        {"mov10", CommandPhase::Common, on<cmd_mov_n<10>>},
+        {"movl", CommandPhase::Common, on<cmd_movl>},
+        {"numalias", CommandPhase::Define, on<cmd_numalias>},
+        {"stralias", CommandPhase::Define, on<cmd_stralias>},
+    };
+    return commands;
 }
 
 }  // namespace kaleid

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,7 +15,7 @@
 namespace kaleid {
 
 struct EngineState;
-struct CommandTable;
+struct CommandDecl;
 
 constexpr int32_t VariableCount = 4096;
 constexpr int32_t MaxArrays = 4096;
@@ -112,6 +113,6 @@ void reset_variables_for_startup(EngineState& state);
 // reset_game: every non-global variable cleared.
 void clear_non_global_variables(EngineState& state);
 
-void bind_variable_commands(CommandTable& table);
+std::span<const CommandDecl> variable_commands();
 
 }  // namespace kaleid

@@ -57,13 +57,16 @@ void cmd_geteffectspeed(EngineState& state) {
 
 }  // namespace
 
-void bind_effect_commands(CommandTable& table) {
-    bind_command(table, "effect", cmd_effect);
-    bind_command(table, "effectblank", cmd_effectblank);
-    bind_command(table, "effectcut", cmd_effectcut);
-    bind_command(table, "geteffectspeed", cmd_geteffectspeed);
-    bind_command(table, "seteffectspeed", cmd_seteffectspeed);
-    bind_command(table, "windoweffect", cmd_windoweffect);
+std::span<const CommandDecl> effect_commands() {
+    static constexpr CommandDecl commands[] = {
+        {"effect", CommandPhase::Define, on<cmd_effect>},
+        {"effectblank", CommandPhase::Define, on<cmd_effectblank>},
+        {"effectcut", CommandPhase::Define, on<cmd_effectcut>},
+        {"geteffectspeed", CommandPhase::Common, on<cmd_geteffectspeed>},
+        {"seteffectspeed", CommandPhase::Common, on<cmd_seteffectspeed>},
+        {"windoweffect", CommandPhase::Common, on<cmd_windoweffect>},
+    };
+    return commands;
 }
 
 }  // namespace kaleid

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,7 @@
 namespace kaleid {
 
 struct EngineState;
-struct CommandTable;
+struct CommandDecl;
 
 struct EffectEntry {
     int32_t type = -1;  // -1: undefined
@@ -47,7 +48,6 @@ void show_with_window_effect(EngineState& state, const PixelRect& rect);
 // Shows a recomposed rectangle at once (effect 1).
 void show_instant(EngineState& state, const PixelRect& rect);
 
-// effect, effectblank, effectcut, geteffectspeed, seteffectspeed, windoweffect.
-void bind_effect_commands(CommandTable& table);
+std::span<const CommandDecl> effect_commands();
 
 }  // namespace kaleid

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "archive/resources.h"
+#include "graphics/graphics_commands.h"
+
 #include "engine/commands.h"
 #include "engine/destinations.h"
 #include "shell/engine_state.h"
@@ -56,11 +58,14 @@ void cmd_fileremove(EngineState& state) { remove_file(read_string(state)); }
 
 }  // namespace
 
-void bind_file_commands(CommandTable& table) {
-    bind_command(table, "fileexist", cmd_fileexist);
-    bind_command(table, "readfile", cmd_readfile);
-    bind_command(table, "filecreate", cmd_filecreate);
-    bind_command(table, "fileremove", cmd_fileremove);
+std::span<const CommandDecl> file_commands() {
+    static constexpr CommandDecl commands[] = {
+        {"fileexist", CommandPhase::Game, on<cmd_fileexist>},
+        {"readfile", CommandPhase::Common, on<cmd_readfile>},
+        {"filecreate", CommandPhase::Common, on<cmd_filecreate>},
+        {"fileremove", CommandPhase::Common, on<cmd_fileremove>},
+    };
+    return commands;
 }
 
 }  // namespace kaleid

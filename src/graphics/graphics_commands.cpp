@@ -1,10 +1,10 @@
 // Commands of the surfaces and the image loader.
+#include "graphics/graphics_commands.h"
+
 #include "engine/commands.h"
 #include "shell/engine_state.h"
 #include "engine/readers.h"
-#include "graphics/effects.h"
 #include "graphics/images.h"
-#include "graphics/scene.h"
 #include "graphics/screen.h"
 #include "graphics/sprites.h"
 #include "platform/platform.h"
@@ -39,12 +39,13 @@ void cmd_transmode(EngineState& state) {
 
 }  // namespace
 
-void bind_graphics_commands(CommandTable& table) {
-    bind_command(table, "cell", cmd_cell);
-    bind_command(table, "jpegmode", cmd_jpegmode);
-    bind_command(table, "transmode", cmd_transmode);
-    bind_scene_commands(table);
-    bind_effect_commands(table);
+std::span<const CommandDecl> graphics_commands() {
+    static constexpr CommandDecl commands[] = {
+        {"cell", CommandPhase::Game, on<cmd_cell>},
+        {"jpegmode", CommandPhase::Define, on<cmd_jpegmode>},
+        {"transmode", CommandPhase::Define, on<cmd_transmode>},
+    };
+    return commands;
 }
 
 }  // namespace kaleid

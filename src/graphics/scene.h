@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "graphics/surface.h"
@@ -75,7 +76,6 @@ std::array<int32_t, 3> standing_draw_order(const std::string& order);
 }  // namespace kaleid
 
 namespace kaleid {
-struct CommandTable;
-// bg, ld, cl, tal, humanorder, humanpos, humanz, underline, bgalia, print, repaint.
-void bind_scene_commands(CommandTable& table);
+struct CommandDecl;
+std::span<const CommandDecl> scene_commands();
 }  // namespace kaleid

@@ -206,18 +206,21 @@ void cmd_repaint(EngineState& state) {
 
 }  // namespace
 
-void bind_scene_commands(CommandTable& table) {
-    bind_command(table, "bg", cmd_bg);
-    bind_command(table, "bgalia", cmd_bgalia);
-    bind_command(table, "cl", cmd_cl);
-    bind_command(table, "humanorder", cmd_humanorder);
-    bind_command(table, "humanpos", cmd_humanpos);
-    bind_command(table, "humanz", cmd_humanz);
-    bind_command(table, "ld", cmd_ld);
-    bind_command(table, "print", cmd_print);
-    bind_command(table, "repaint", cmd_repaint);
-    bind_command(table, "tal", cmd_tal);
-    bind_command(table, "underline", cmd_underline);
+std::span<const CommandDecl> scene_commands() {
+    static constexpr CommandDecl commands[] = {
+        {"bg", CommandPhase::Game, on<cmd_bg>},
+        {"bgalia", CommandPhase::Define, on<cmd_bgalia>},
+        {"cl", CommandPhase::Game, on<cmd_cl>},
+        {"humanorder", CommandPhase::Game, on<cmd_humanorder>},
+        {"humanpos", CommandPhase::Define, on<cmd_humanpos>},
+        {"humanz", CommandPhase::Define, on<cmd_humanz>},
+        {"ld", CommandPhase::Game, on<cmd_ld>},
+        {"print", CommandPhase::Game, on<cmd_print>},
+        {"repaint", CommandPhase::Game, on<cmd_repaint>},
+        {"tal", CommandPhase::Game, on<cmd_tal>},
+        {"underline", CommandPhase::Define, on<cmd_underline>},
+    };
+    return commands;
 }
 
 }  // namespace kaleid

@@ -1,5 +1,7 @@
 // Commands that read the mouse, the keyboard switches and the clock, and the
 // timed waits.
+#include "interaction/input_commands.h"
+
 #include "engine/commands.h"
 #include "engine/destinations.h"
 #include "engine/host.h"
@@ -9,7 +11,6 @@
 #include "engine/readers.h"
 #include "engine/variables.h"
 #include "interaction/input.h"
-#include "interaction/traps.h"
 #include "interaction/waits.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -92,31 +93,33 @@ void cmd_escoutcursor(EngineState& state) {
 
 }  // namespace
 
-void bind_interaction_commands(CommandTable& table) {
-    bind_command(table, "ctrlalt", cmd_ctrlalt);
-    bind_command(table, "delay", cmd_delay);
-    bind_command(table, "escoutcursor", cmd_escoutcursor);
-    bind_command(table, "getcursor", cmd_getcursor);
-    bind_command(table, "getcursorpos", cmd_getcursorpos);
-    bind_command(table, "getenter", cmd_getenter);
-    bind_command(table, "getfunction", cmd_getfunction);
-    bind_command(table, "getinsert", cmd_getinsert);
-    bind_command(table, "getmousepos", cmd_getmousepos);
-    bind_command(table, "getpage", cmd_getpage);
-    bind_command(table, "getpageup", cmd_getpageup);
-    bind_command(table, "getskipoff", cmd_getskipoff);
-    bind_command(table, "gettab", cmd_gettab);
-    bind_command(table, "gettimer", cmd_gettimer);
-    bind_command(table, "getzxc", cmd_getzxc);
-    bind_command(table, "isdown", cmd_isdown);
-    bind_command(table, "movemousecursor", cmd_movemousecursor);
-    bind_command(table, "resettimer", cmd_resettimer);
-    bind_command(table, "spclclk", cmd_spclclk);
-    bind_command(table, "usewheel", cmd_usewheel);
-    bind_command(table, "useescspc", cmd_useescspc);
-    bind_command(table, "wait", cmd_wait);
-    bind_command(table, "waittimer", cmd_waittimer);
-    bind_trap_commands(table);
+std::span<const CommandDecl> interaction_commands() {
+    static constexpr CommandDecl commands[] = {
+        {"ctrlalt", CommandPhase::Define, on<cmd_ctrlalt>},
+        {"delay", CommandPhase::Game, on<cmd_delay>},
+        {"escoutcursor", CommandPhase::Game, on<cmd_escoutcursor>},
+        {"getcursor", CommandPhase::Game, on<cmd_getcursor>},
+        {"getcursorpos", CommandPhase::Game, on<cmd_getcursorpos>},
+        {"getenter", CommandPhase::Game, on<cmd_getenter>},
+        {"getfunction", CommandPhase::Game, on<cmd_getfunction>},
+        {"getinsert", CommandPhase::Game, on<cmd_getinsert>},
+        {"getmousepos", CommandPhase::Game, on<cmd_getmousepos>},
+        {"getpage", CommandPhase::Game, on<cmd_getpage>},
+        {"getpageup", CommandPhase::Game, on<cmd_getpageup>},
+        {"getskipoff", CommandPhase::Game, on<cmd_getskipoff>},
+        {"gettab", CommandPhase::Game, on<cmd_gettab>},
+        {"gettimer", CommandPhase::Game, on<cmd_gettimer>},
+        {"getzxc", CommandPhase::Game, on<cmd_getzxc>},
+        {"isdown", CommandPhase::Game, on<cmd_isdown>},
+        {"movemousecursor", CommandPhase::Game, on<cmd_movemousecursor>},
+        {"resettimer", CommandPhase::Game, on<cmd_resettimer>},
+        {"spclclk", CommandPhase::Game, on<cmd_spclclk>},
+        {"usewheel", CommandPhase::Define, on<cmd_usewheel>},
+        {"useescspc", CommandPhase::Define, on<cmd_useescspc>},
+        {"wait", CommandPhase::Game, on<cmd_wait>},
+        {"waittimer", CommandPhase::Game, on<cmd_waittimer>},
+    };
+    return commands;
 }
 
 }  // namespace kaleid

@@ -153,12 +153,15 @@ void cmd_timertrap(EngineState& state) {
 
 }  // namespace
 
-void bind_trap_commands(CommandTable& table) {
-    bind_command(table, "lr_trap", cmd_lr_trap);
-    bind_command(table, "lr_trap2", cmd_lr_trap2);
-    bind_command(table, "timertrap", cmd_timertrap);
-    bind_command(table, "trap", cmd_trap);
-    bind_command(table, "trap2", cmd_trap2);
+std::span<const CommandDecl> trap_commands() {
+    static constexpr CommandDecl commands[] = {
+        {"lr_trap", CommandPhase::Game, on<cmd_lr_trap>},
+        {"lr_trap2", CommandPhase::Game, on<cmd_lr_trap2>},
+        {"timertrap", CommandPhase::Game, on<cmd_timertrap>},
+        {"trap", CommandPhase::Game, on<cmd_trap>},
+        {"trap2", CommandPhase::Game, on<cmd_trap2>},
+    };
+    return commands;
 }
 
 }  // namespace kaleid

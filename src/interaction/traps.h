@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace kaleid {
@@ -39,7 +40,7 @@ bool traps_settled(const EngineState& state);
 void clear_click_trap_label(EngineState& state);
 void reset_traps(EngineState& state);
 
-struct CommandTable;
-void bind_trap_commands(CommandTable& table);
+struct CommandDecl;
+std::span<const CommandDecl> trap_commands();
 
 }  // namespace kaleid

@@ -1,7 +1,9 @@
+#include "plugin/plugin_commands.h"
+
 #include "engine/commands.h"
 
 namespace kaleid {
 
-void bind_plugin_commands(CommandTable& /*table*/) {}
+std::span<const CommandDecl> plugin_commands() { return {}; }
 
 }  // namespace kaleid

@@ -1,7 +1,9 @@
+#include "save/save_commands.h"
+
 #include "engine/commands.h"
 
 namespace kaleid {
 
-void bind_save_commands(CommandTable& /*table*/) {}
+std::span<const CommandDecl> save_commands() { return {}; }
 
 }  // namespace kaleid

@@ -8,6 +8,7 @@
 #include "save/save_slots.h"
 #include "shell/engine_state.h"
 #include "shell/events.h"
+#include "shell/game_commands.h"
 #include "shell/lifecycle.h"
 #include "sound/voices.h"
 #include "text/click_wait.h"
@@ -70,6 +71,7 @@ GameHost game_host;
 
 EngineState::EngineState() {
     host = &game_host;
+    game_command_table();
     install_text_window_overlay(*this);
 }
 

@@ -24,6 +24,7 @@
 #include "platform/platform.h"
 #include "platform/text_codec.h"
 #include "engine/save_points.h"
+#include "shell/game_commands.h"
 #include "shell/options.h"
 #include "shell/state_dump.h"
 #include "shell/window_timer.h"
@@ -153,7 +154,7 @@ void shutdown(EngineState& state) {
 }
 
 void list_commands() {
-    const CommandTable& table = command_table();
+    const CommandTable& table = game_command_table();
     for (const CommandEntry& e : table.entries)
         std::printf("%-20s %-7s %s\n", std::string(e.name).c_str(), phase_name(e.phase), e.handler ? "built" : "not built");
 }

@@ -1,7 +1,9 @@
+#include "shell/shell_commands.h"
+
 #include "engine/commands.h"
 
 namespace kaleid {
 
-void bind_shell_commands(CommandTable& /*table*/) {}
+std::span<const CommandDecl> shell_commands() { return {}; }
 
 }  // namespace kaleid

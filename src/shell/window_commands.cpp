@@ -2,6 +2,8 @@
 // is open the window's timer is held, so nothing runs on its ticks behind it.
 #include <string>
 
+#include "shell/shell_commands.h"
+
 #include "engine/commands.h"
 #include "engine/destinations.h"
 #include "shell/engine_state.h"
@@ -57,12 +59,15 @@ void cmd_testfunc(EngineState& state) { show_box(state, "testfunc:", cd_drive_na
 
 }  // namespace
 
-void bind_window_commands(CommandTable& table) {
-    bind_command(table, "caption", cmd_caption);
-    bind_command(table, "mesbox", cmd_mesbox);
-    bind_command(table, "yesnobox", cmd_yesnobox);
-    bind_command(table, "okcancelbox", cmd_okcancelbox);
-    bind_command(table, "testfunc", cmd_testfunc);
+std::span<const CommandDecl> window_commands() {
+    static constexpr CommandDecl commands[] = {
+        {"caption", CommandPhase::Common, on<cmd_caption>},
+        {"mesbox", CommandPhase::Common, on<cmd_mesbox>},
+        {"yesnobox", CommandPhase::Common, on<cmd_yesnobox>},
+        {"okcancelbox", CommandPhase::Common, on<cmd_okcancelbox>},
+        {"testfunc", CommandPhase::Common, on<cmd_testfunc>},
+    };
+    return commands;
 }
 
 }  // namespace kaleid

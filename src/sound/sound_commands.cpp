@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "sound/sound_commands.h"
+
 #include "engine/commands.h"
 #include "shell/engine_state.h"
 #include "engine/errors.h"
@@ -127,33 +129,36 @@ void cmd_lookbackvoice(EngineState& state) { state.sound.system_names.lookback =
 
 }  // namespace
 
-void bind_sound_commands(CommandTable& table) {
-    bind_command(table, "chvol", cmd_chvol);
-    bind_command(table, "clickvoice", cmd_clickvoice);
-    bind_command(table, "defsevol", cmd_sevol);
-    bind_command(table, "defvoicevol", cmd_voicevol);
-    bind_command(table, "delbgmvol", cmd_delbgmvol);
-    bind_command(table, "dsound", cmd_dsound);
-    bind_command(table, "dwave", cmd_dwave);
-    bind_command(table, "dwaveload", cmd_dwaveload);
-    bind_command(table, "dwaveloop", cmd_dwaveloop);
-    bind_command(table, "dwaveplay", cmd_dwaveplay);
-    bind_command(table, "dwaveplayloop", cmd_dwaveplayloop);
-    bind_command(table, "dwavestop", cmd_dwavestop);
-    bind_command(table, "getsevol", cmd_getsevol);
-    bind_command(table, "getvoicevol", cmd_getvoicevol);
-    bind_command(table, "lookbackvoice", cmd_lookbackvoice);
-    bind_command(table, "menuselectvoice", cmd_menuselectvoice);
-    bind_command(table, "mode_wave_demo", cmd_mode_wave_demo);
-    bind_command(table, "nodv", cmd_nodv);
-    bind_command(table, "selectvoice", cmd_selectvoice);
-    bind_command(table, "sevol", cmd_sevol);
-    bind_command(table, "soundpressplgin", cmd_soundpressplgin);
-    bind_command(table, "voicevol", cmd_voicevol);
-    bind_command(table, "voltest", cmd_voltest);
-    bind_command(table, "wave", cmd_wave);
-    bind_command(table, "waveloop", cmd_waveloop);
-    bind_command(table, "wavestop", cmd_wavestop);
+std::span<const CommandDecl> sound_commands() {
+    static constexpr CommandDecl commands[] = {
+        {"chvol", CommandPhase::Game, on<cmd_chvol>},
+        {"clickvoice", CommandPhase::Define, on<cmd_clickvoice>},
+        {"defsevol", CommandPhase::Define, on<cmd_sevol>},
+        {"defvoicevol", CommandPhase::Define, on<cmd_voicevol>},
+        {"delbgmvol", CommandPhase::Define, on<cmd_delbgmvol>},
+        {"dsound", CommandPhase::Define, on<cmd_dsound>},
+        {"dwave", CommandPhase::Game, on<cmd_dwave>},
+        {"dwaveload", CommandPhase::Game, on<cmd_dwaveload>},
+        {"dwaveloop", CommandPhase::Game, on<cmd_dwaveloop>},
+        {"dwaveplay", CommandPhase::Game, on<cmd_dwaveplay>},
+        {"dwaveplayloop", CommandPhase::Game, on<cmd_dwaveplayloop>},
+        {"dwavestop", CommandPhase::Game, on<cmd_dwavestop>},
+        {"getsevol", CommandPhase::Game, on<cmd_getsevol>},
+        {"getvoicevol", CommandPhase::Game, on<cmd_getvoicevol>},
+        {"lookbackvoice", CommandPhase::Define, on<cmd_lookbackvoice>},
+        {"menuselectvoice", CommandPhase::Define, on<cmd_menuselectvoice>},
+        {"mode_wave_demo", CommandPhase::Define, on<cmd_mode_wave_demo>},
+        {"nodv", CommandPhase::Define, on<cmd_nodv>},
+        {"selectvoice", CommandPhase::Define, on<cmd_selectvoice>},
+        {"sevol", CommandPhase::Game, on<cmd_sevol>},
+        {"soundpressplgin", CommandPhase::Define, on<cmd_soundpressplgin>},
+        {"voicevol", CommandPhase::Game, on<cmd_voicevol>},
+        {"voltest", CommandPhase::Game, on<cmd_voltest>},
+        {"wave", CommandPhase::Game, on<cmd_wave>},
+        {"waveloop", CommandPhase::Game, on<cmd_waveloop>},
+        {"wavestop", CommandPhase::Game, on<cmd_wavestop>},
+    };
+    return commands;
 }
 
 }  // namespace kaleid

@@ -336,27 +336,30 @@ void cmd_clickpos(EngineState& state) {
     store_clamped(state, y, state.input.click_y);
 }
 
-void bind_click_wait_commands(CommandTable& table) {
-    bind_command(table, "abssetcursor", cmd_abssetcursor);
-    bind_command(table, "autoclick", cmd_autoclick);
-    bind_command(table, "automode", cmd_automode);
-    bind_command(table, "automode_time", cmd_automode_time);
-    bind_command(table, "checkpage", cmd_checkpage);
-    bind_command(table, "click", cmd_click);
-    bind_command(table, "clickpos", cmd_clickpos);
-    bind_command(table, "defaultspeed", cmd_defaultspeed);
-    bind_command(table, "getnextline", cmd_getnextline);
-    bind_command(table, "isfull", cmd_isfull);
-    bind_command(table, "ispage", cmd_ispage);
-    bind_command(table, "isskip", cmd_isskip);
-    bind_command(table, "kidokumode", cmd_kidokumode);
-    bind_command(table, "kidokuskip", cmd_kidokuskip);
-    bind_command(table, "lrclick", cmd_lrclick);
-    bind_command(table, "setcursor", cmd_setcursor);
-    bind_command(table, "settextspeed", cmd_settextspeed);
-    bind_command(table, "skipoff", cmd_skipoff);
-    bind_command(table, "textspeed", cmd_textspeed);
-    bind_command(table, "textspeeddefault", cmd_textspeeddefault);
+std::span<const CommandDecl> click_wait_commands() {
+    static constexpr CommandDecl commands[] = {
+        {"abssetcursor", CommandPhase::Game, on<cmd_abssetcursor>},
+        {"autoclick", CommandPhase::Game, on<cmd_autoclick>},
+        {"automode", CommandPhase::Define, on<cmd_automode>},
+        {"automode_time", CommandPhase::Common, on<cmd_automode_time>},
+        {"checkpage", CommandPhase::Game, on<cmd_checkpage>},
+        {"click", CommandPhase::Game, on<cmd_click>},
+        {"clickpos", CommandPhase::Game, on<cmd_clickpos>},
+        {"defaultspeed", CommandPhase::Define, on<cmd_defaultspeed>},
+        {"getnextline", CommandPhase::Game, on<cmd_getnextline>},
+        {"isfull", CommandPhase::Game, on<cmd_isfull>},
+        {"ispage", CommandPhase::Game, on<cmd_ispage>},
+        {"isskip", CommandPhase::Game, on<cmd_isskip>},
+        {"kidokumode", CommandPhase::Common, on<cmd_kidokumode>},
+        {"kidokuskip", CommandPhase::Define, on<cmd_kidokuskip>},
+        {"lrclick", CommandPhase::Game, on<cmd_lrclick>},
+        {"setcursor", CommandPhase::Game, on<cmd_setcursor>},
+        {"settextspeed", CommandPhase::Define, on<cmd_settextspeed>},
+        {"skipoff", CommandPhase::Game, on<cmd_skipoff>},
+        {"textspeed", CommandPhase::Game, on<cmd_textspeed>},
+        {"textspeeddefault", CommandPhase::Game, on<cmd_textspeeddefault>},
+    };
+    return commands;
 }
 
 }  // namespace kaleid

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "graphics/surface.h"
@@ -12,7 +13,7 @@
 namespace kaleid {
 
 struct EngineState;
-struct CommandTable;
+struct CommandDecl;
 
 struct WaitCursor {
     Surface surface;
@@ -61,6 +62,6 @@ bool autoclick_on(const EngineState& state);
 
 // Reset: modes off and the default cursors loaded again.
 void reset_click_waits(EngineState& state);
-void bind_click_wait_commands(CommandTable& table);
+std::span<const CommandDecl> click_wait_commands();
 
 }  // namespace kaleid

@@ -1,4 +1,6 @@
 // Commands of the text window and the text output.
+#include "text/text_commands.h"
+
 #include "engine/commands.h"
 #include "shell/engine_state.h"
 #include "engine/errors.h"
@@ -275,43 +277,46 @@ void cmd_mode_ext(EngineState& state) { state.text_output.automode_available = t
 
 }  // namespace
 
-void bind_text_commands(CommandTable& table) {
-    bind_command(table, "br", cmd_br);
-    bind_command(table, "btnnowindowerase", cmd_btnnowindowerase);
-    bind_command(table, "clickstr", cmd_clickstr);
-    bind_command(table, "defaultfont", cmd_defaultfont);
-    bind_command(table, "erasetextwindow", cmd_erasetextwindow);
-    bind_command(table, "indent", cmd_indent);
-    bind_command(table, "linepage", cmd_linepage);
-    bind_command(table, "linepage2", cmd_linepage2);
-    bind_command(table, "linkcolor", cmd_linkcolor);
-    bind_command(table, "locate", cmd_locate);
-    bind_command(table, "mode_ext", cmd_mode_ext);
-    bind_command(table, "mode_lumen", cmd_mode_lumen);
-    bind_command(table, "mode_verso", cmd_mode_verso);
-    bind_command(table, "noteraseman", cmd_noteraseman);
-    bind_command(table, "pretextgosub", cmd_pretextgosub);
-    bind_command(table, "puttext", cmd_puttext);
-    bind_command(table, "rubyoff", cmd_rubyoff);
-    bind_command(table, "rubyon", cmd_rubyon);
-    bind_command(table, "setcolor", cmd_setcolor);
-    bind_command(table, "setfont", cmd_setfont);
-    bind_command(table, "setwindow", cmd_setwindow);
-    bind_command(table, "setwindow2", cmd_setwindow2);
-    bind_command(table, "setwindow3", cmd_setwindow3);
-    bind_command(table, "shadedistance", cmd_shadedistance);
-    bind_command(table, "tateyoko", cmd_tateyoko);
-    bind_command(table, "texec", cmd_texec);
-    bind_command(table, "textclear", cmd_textclear);
-    bind_command(table, "textcommit", cmd_textcommit);
-    bind_command(table, "textgosub", cmd_textgosub);
-    bind_command(table, "texthide", cmd_texthide);
-    bind_command(table, "textmode", cmd_textmode);
-    bind_command(table, "textoff", cmd_textoff);
-    bind_command(table, "texton", cmd_texton);
-    bind_command(table, "textshow", cmd_textshow);
-    bind_command(table, "windowback", cmd_windowback);
-    bind_command(table, "zenkakko", cmd_zenkakko);
+std::span<const CommandDecl> text_commands() {
+    static constexpr CommandDecl commands[] = {
+        {"br", CommandPhase::Game, on<cmd_br>},
+        {"btnnowindowerase", CommandPhase::Define, on<cmd_btnnowindowerase>},
+        {"clickstr", CommandPhase::Define, on<cmd_clickstr>},
+        {"defaultfont", CommandPhase::Define, on<cmd_defaultfont>},
+        {"erasetextwindow", CommandPhase::Game, on<cmd_erasetextwindow>},
+        {"indent", CommandPhase::Game, on<cmd_indent>},
+        {"linepage", CommandPhase::Define, on<cmd_linepage>},
+        {"linepage2", CommandPhase::Define, on<cmd_linepage2>},
+        {"linkcolor", CommandPhase::Define, on<cmd_linkcolor>},
+        {"locate", CommandPhase::Game, on<cmd_locate>},
+        {"mode_ext", CommandPhase::Define, on<cmd_mode_ext>},
+        {"mode_lumen", CommandPhase::Define, on<cmd_mode_lumen>},
+        {"mode_verso", CommandPhase::Define, on<cmd_mode_verso>},
+        {"noteraseman", CommandPhase::Define, on<cmd_noteraseman>},
+        {"pretextgosub", CommandPhase::Define, on<cmd_pretextgosub>},
+        {"puttext", CommandPhase::Game, on<cmd_puttext>},
+        {"rubyoff", CommandPhase::Common, on<cmd_rubyoff>},
+        {"rubyon", CommandPhase::Common, on<cmd_rubyon>},
+        {"setcolor", CommandPhase::Common, on<cmd_setcolor>},
+        {"setfont", CommandPhase::Game, on<cmd_setfont>},
+        {"setwindow", CommandPhase::Game, on<cmd_setwindow>},
+        {"setwindow2", CommandPhase::Game, on<cmd_setwindow2>},
+        {"setwindow3", CommandPhase::Game, on<cmd_setwindow3>},
+        {"shadedistance", CommandPhase::Define, on<cmd_shadedistance>},
+        {"tateyoko", CommandPhase::Game, on<cmd_tateyoko>},
+        {"texec", CommandPhase::Common, on<cmd_texec>},
+        {"textclear", CommandPhase::Game, on<cmd_textclear>},
+        {"textcommit", CommandPhase::Game, on<cmd_textcommit>},
+        {"textgosub", CommandPhase::Define, on<cmd_textgosub>},
+        {"texthide", CommandPhase::Game, on<cmd_texthide>},
+        {"textmode", CommandPhase::Game, on<cmd_textmode>},
+        {"textoff", CommandPhase::Game, on<cmd_textoff>},
+        {"texton", CommandPhase::Game, on<cmd_texton>},
+        {"textshow", CommandPhase::Game, on<cmd_textshow>},
+        {"windowback", CommandPhase::Define, on<cmd_windowback>},
+        {"zenkakko", CommandPhase::Define, on<cmd_zenkakko>},
+    };
+    return commands;
 }
 
 }  // namespace kaleid

@@ -1,0 +1,12 @@
+// The interaction layer's input and wait commands (the traps' are in traps.h).
+#pragma once
+
+#include <span>
+
+namespace kaleid {
+
+struct CommandDecl;
+
+std::span<const CommandDecl> interaction_commands();
+
+}  // namespace kaleid

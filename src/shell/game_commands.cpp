@@ -1,0 +1,35 @@
+#include "shell/game_commands.h"
+
+#include "archive/archive_commands.h"
+#include "engine/commands.h"
+#include "engine/control_flow.h"
+#include "engine/expressions.h"
+#include "engine/value_commands.h"
+#include "engine/variables.h"
+#include "graphics/effects.h"
+#include "graphics/graphics_commands.h"
+#include "graphics/scene.h"
+#include "interaction/input_commands.h"
+#include "interaction/traps.h"
+#include "plugin/plugin_commands.h"
+#include "save/save_commands.h"
+#include "shell/shell_commands.h"
+#include "sound/sound_commands.h"
+#include "text/click_wait.h"
+#include "text/text_commands.h"
+
+namespace kaleid {
+
+const CommandTable& game_command_table() {
+    static const CommandTable table = build_command_table({
+        engine_commands(), condition_commands(), control_flow_commands(), variable_commands(),
+        value_commands(), string_commands(), environment_commands(), program_commands(),
+        archive_commands(), graphics_commands(), file_commands(), scene_commands(), effect_commands(),
+        sound_commands(), interaction_commands(), trap_commands(), text_commands(), click_wait_commands(),
+        save_commands(), plugin_commands(), shell_commands(), window_commands(), unbuilt_commands(),
+    });
+    install_command_table(table);
+    return table;
+}
+
+}  // namespace kaleid

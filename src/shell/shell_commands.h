@@ -1,0 +1,13 @@
+// The shell's commands: the window and the process.
+#pragma once
+
+#include <span>
+
+namespace kaleid {
+
+struct CommandDecl;
+
+std::span<const CommandDecl> shell_commands();
+std::span<const CommandDecl> window_commands();
+
+}  // namespace kaleid
