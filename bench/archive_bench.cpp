@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "bench_timing.h"
 #include "archive/lzss.h"
+#include "bench_timing.h"
 #include "graphics/spb.h"
 #include "graphics/surface.h"
 #include "platform/bare_inflate.h"

@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "shell/engine_state.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "shell/engine_state.h"
 #include "shell/lifecycle.h"
 
 using Clock = std::chrono::steady_clock;

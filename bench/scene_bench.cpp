@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "bench_timing.h"
-#include "shell/engine_state.h"
 #include "graphics/effects.h"
 #include "graphics/scene.h"
 #include "graphics/screen.h"
 #include "platform/platform.h"
+#include "shell/engine_state.h"
 #include "text/text_window.h"
 
 

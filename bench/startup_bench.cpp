@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/labels.h"
-#include "platform/text_codec.h"
 #include "engine/script.h"
 #include "platform/files.h"
+#include "platform/text_codec.h"
+#include "shell/engine_state.h"
 
 using Clock = std::chrono::steady_clock;
 

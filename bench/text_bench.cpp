@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "shell/engine_state.h"
-#include "graphics/screen.h"
 #include "bench_text.h"
+#include "graphics/screen.h"
 #include "platform/fonts.h"
 #include "platform/platform.h"
 #include "platform/text_codec.h"
+#include "shell/engine_state.h"
 #include "text/text_output.h"
 #include "text/text_window.h"
 

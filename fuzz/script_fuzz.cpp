@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "shell/engine_state.h"
 #include "shell/lifecycle.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "archive/archive.h"
 
+#include "archive/floor.h"
 #include "archive/lzss.h"
-#include "shell/engine_state.h"
 #include "engine/labels.h"
 #include "platform/files.h"
 
@@ -133,7 +133,7 @@ std::optional<ArchiveEntry> find_in_archive(std::string_view archive_path, Archi
     return found;
 }
 
-std::optional<ArchiveEntry> find_archive_entry(EngineState& state, std::string_view name) {
+std::optional<ArchiveEntry> find_archive_entry(ArchiveFloor& state, std::string_view name) {
     const ArchiveSettings& settings = state.resources.archives;
     std::string key = archive_name_key(name);
     uint32_t prefix = archive_prefix(state);

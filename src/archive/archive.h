@@ -17,7 +17,7 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct ArchiveFloor;
 
 enum class ArchiveForm { Kla, Plain };
 
@@ -56,7 +56,7 @@ ArchiveScan scan_archive(FILE* file, uint64_t file_size, ArchiveForm form, uint3
 
 // The entry named `name` in the archives (archive directory first, then the
 // additional archive directory), or nullopt. Reads the directories afresh.
-std::optional<ArchiveEntry> find_archive_entry(EngineState& state, std::string_view name);
+std::optional<ArchiveEntry> find_archive_entry(ArchiveFloor& state, std::string_view name);
 
 // The entry named `name` (compared with archive_name_key) in one archive file.
 std::optional<ArchiveEntry> find_in_archive(std::string_view archive_path, ArchiveForm form, uint32_t prefix,

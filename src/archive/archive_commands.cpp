@@ -1,11 +1,11 @@
 // The commands that configure archive access. All but addkladir belong to the
 // define block, so the archive settings are fixed before the game starts.
 #include "archive/archive.h"
-#include "archive/resources.h"
 #include "archive/archive_commands.h"
+#include "archive/resources.h"
 
+#include "archive/floor.h"
 #include "engine/commands.h"
-#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/labels.h"
 #include "engine/readers.h"
@@ -13,32 +13,32 @@
 namespace kaleid {
 namespace {
 
-ArchiveSettings& settings(EngineState& state) { return state.resources.archives; }
+ArchiveSettings& settings(ArchiveFloor& state) { return state.resources.archives; }
 
-void cmd_kla(EngineState& state) { settings(state).enabled = true; }
+void cmd_kla(ArchiveFloor& state) { settings(state).enabled = true; }
 
-void cmd_kl2(EngineState& state) {
+void cmd_kl2(ArchiveFloor& state) {
     settings(state).enabled = true;
     settings(state).kl2 = true;
 }
 
-void cmd_kl3(EngineState& state) {
+void cmd_kl3(ArchiveFloor& state) {
     settings(state).enabled = true;
     settings(state).kl3 = true;
 }
 
-void cmd_kladir(EngineState& state) { settings(state).directory = without_trailing_backslash(read_string(state)); }
+void cmd_kladir(ArchiveFloor& state) { settings(state).directory = without_trailing_backslash(read_string(state)); }
 
-void cmd_addkladir(EngineState& state) { settings(state).additional_directory = read_string(state); }
+void cmd_addkladir(ArchiveFloor& state) { settings(state).additional_directory = read_string(state); }
 
-void append_plugin(EngineState& state, std::vector<std::string>& table) {
+void append_plugin(ArchiveFloor& state, std::vector<std::string>& table) {
     if (table.size() >= MaxPluginEntries) report_error(state, "エラー", msg("SPI設定が多すぎます。"));
     table.push_back(ascii_lower(read_string(state)));
 }
 
-void cmd_arc(EngineState& state) { append_plugin(state, settings(state).unpackers); }
+void cmd_arc(ArchiveFloor& state) { append_plugin(state, settings(state).unpackers); }
 
-void cmd_spi(EngineState& state) { append_plugin(state, settings(state).image_plugins); }
+void cmd_spi(ArchiveFloor& state) { append_plugin(state, settings(state).image_plugins); }
 
 }  // namespace
 

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "archive/archive.h"
+#include "archive/floor.h"
 #include "archive/lzss.h"
-#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "platform/files.h"
 #include "platform/text_codec.h"
@@ -23,7 +23,7 @@ std::string with_backslashes(std::string_view name) {
 // The file an extracted entry becomes: its base name inside the temporary
 // directory. An entry whose base name could not stay inside it (empty, ".",
 // "..", or one that still holds a separator) has no such file.
-std::optional<std::string> extraction_path(const EngineState& state, std::string_view name) {
+std::optional<std::string> extraction_path(const ArchiveFloor& state, std::string_view name) {
     std::string base = cp932_to_utf8(script_base_name(name));
     if (state.app.temp_dir.empty() || base.empty() || base == "." || base == "..") return std::nullopt;
     if (base.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) return std::nullopt;
@@ -75,7 +75,7 @@ bool extract_to_file(const ArchiveEntry& entry, const std::string& path) {
     return written;
 }
 
-bool fetch_from_archives(EngineState& state, const std::string& converted, std::string& name) {
+bool fetch_from_archives(ArchiveFloor& state, const std::string& converted, std::string& name) {
     std::optional<ArchiveEntry> entry = find_archive_entry(state, converted);
     if (!entry) return false;
     std::optional<std::string> path = extraction_path(state, converted);
@@ -90,7 +90,7 @@ bool fetch_from_archives(EngineState& state, const std::string& converted, std::
 // "archive|…\kaleidunarc.dll" names one in the plain form. Other unpacker
 // libraries are Windows code that cannot run here, so their entries are
 // passed over as the lookup passes over a library that cannot be loaded.
-std::vector<std::string_view> plain_archives(const EngineState& state) {
+std::vector<std::string_view> plain_archives(const ArchiveFloor& state) {
     std::vector<std::string_view> archives;
     for (const std::string& registered : state.resources.archives.unpackers) {
         size_t bar = registered.find('|');
@@ -107,7 +107,7 @@ std::optional<ResourceBytes> found_bytes(std::optional<std::vector<uint8_t>> byt
     return ResourceBytes{std::move(*bytes), spb};
 }
 
-bool fetch_from_plain_archive(EngineState& state, std::string_view archive_path, const std::string& converted,
+bool fetch_from_plain_archive(ArchiveFloor& state, std::string_view archive_path, const std::string& converted,
                               std::string& name) {
     std::optional<ArchiveEntry> entry = find_in_archive(archive_path, ArchiveForm::Plain, 0, converted);
     if (!entry) return false;
@@ -119,23 +119,23 @@ bool fetch_from_plain_archive(EngineState& state, std::string_view archive_path,
 
 }  // namespace
 
-bool archives_enabled(const EngineState& state) { return state.resources.archives.enabled; }
+bool archives_enabled(const ArchiveFloor& state) { return state.resources.archives.enabled; }
 
-uint32_t archive_prefix(const EngineState& state) {
+uint32_t archive_prefix(const ArchiveFloor& state) {
     const ArchiveSettings& a = state.resources.archives;
     return (a.kl2 ? 1u : 0u) + (a.kl3 ? 2u : 0u);
 }
 
-const std::vector<std::string>& image_plugin_table(const EngineState& state) {
+const std::vector<std::string>& image_plugin_table(const ArchiveFloor& state) {
     return state.resources.archives.image_plugins;
 }
 
-void reset_archive_tables(EngineState& state) {
+void reset_archive_tables(ArchiveFloor& state) {
     state.resources.archives.unpackers.clear();
     state.resources.archives.image_plugins.clear();
 }
 
-bool fetch_resource(EngineState& state, std::string& name) {
+bool fetch_resource(ArchiveFloor& state, std::string& name) {
     std::string converted = with_backslashes(name);
     if (archives_enabled(state) && fetch_from_archives(state, converted, name)) return true;
     for (std::string_view archive : plain_archives(state))
@@ -143,7 +143,7 @@ bool fetch_resource(EngineState& state, std::string& name) {
     return false;
 }
 
-std::optional<ResourceBytes> read_resource_bytes(EngineState& state, std::string_view name) {
+std::optional<ResourceBytes> read_resource_bytes(ArchiveFloor& state, std::string_view name) {
     if (std::optional<std::vector<uint8_t>> loose = read_whole_file(name)) return found_bytes(std::move(loose));
     if (archives_enabled(state)) {
         if (std::optional<ArchiveEntry> entry = find_archive_entry(state, name))
@@ -155,7 +155,7 @@ std::optional<ResourceBytes> read_resource_bytes(EngineState& state, std::string
     return std::nullopt;
 }
 
-bool resource_exists(EngineState& state, std::string_view name) {
+bool resource_exists(ArchiveFloor& state, std::string_view name) {
     if (file_exists(name)) return true;
     return archives_enabled(state) && find_archive_entry(state, name).has_value();
 }

@@ -12,7 +12,7 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct ArchiveFloor;
 
 // Set by kla, kl2, kl3, kladir, addkladir, arc and spi.
 struct ArchiveSettings {
@@ -31,12 +31,12 @@ struct ResourceState {
 
 constexpr size_t MaxPluginEntries = 50;
 
-bool archives_enabled(const EngineState& state);
+bool archives_enabled(const ArchiveFloor& state);
 // Bytes before the count of every archive: 1 with kl2, 2 with kl3, 3 with both.
-uint32_t archive_prefix(const EngineState& state);
-const std::vector<std::string>& image_plugin_table(const EngineState& state);
+uint32_t archive_prefix(const ArchiveFloor& state);
+const std::vector<std::string>& image_plugin_table(const ArchiveFloor& state);
 // Start-up empties the unpacker and image plug-in tables.
-void reset_archive_tables(EngineState& state);
+void reset_archive_tables(ArchiveFloor& state);
 
 // Produces a resource that is not a loose file as a file in the temporary
 // directory, named by its base name: on success `name` becomes that file's
@@ -44,7 +44,7 @@ void reset_archive_tables(EngineState& state);
 // engine's archives that cannot be written out (its archive or the output
 // cannot be opened or written, or it is an SPB picture) ends the run with an
 // error; everything else that fails is a resource not found.
-bool fetch_resource(EngineState& state, std::string& name);
+bool fetch_resource(ArchiveFloor& state, std::string& name);
 
 // A named resource's bytes as they were found: a loose file's, an entry's of
 // the engine's archives as decode_entry gives them, an entry's of an
@@ -55,8 +55,8 @@ struct ResourceBytes {
     bool spb = false;
 };
 // nullopt when it is nowhere to be found, or its archive entry cannot be read.
-std::optional<ResourceBytes> read_resource_bytes(EngineState& state, std::string_view name);
+std::optional<ResourceBytes> read_resource_bytes(ArchiveFloor& state, std::string_view name);
 // A loose file, or, while archives are on, an entry of the engine's archives.
-bool resource_exists(EngineState& state, std::string_view name);
+bool resource_exists(ArchiveFloor& state, std::string_view name);
 
 }  // namespace kaleid

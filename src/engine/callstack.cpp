@@ -1,11 +1,11 @@
 #include "engine/callstack.h"
 
-#include "shell/engine_state.h"
+#include "engine/core.h"
 #include "engine/errors.h"
 
 namespace kaleid {
 
-void push_call(EngineState& state, int32_t word, std::string_view overflow_message_utf8,
+void push_call(Core& state, int32_t word, std::string_view overflow_message_utf8,
                int32_t limit) {
     CallStack& stack = state.call_stack;
     if (stack.depth > limit || stack.depth >= CallStack::Capacity)

@@ -8,7 +8,7 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct Core;
 
 // Return entries are one word, the position to continue at (≥ 0). A for loop
 // pushes a frame of four words: variable number, end value, step, and the
@@ -23,7 +23,7 @@ constexpr int32_t LoopFrameWords = 4;
 
 // Pushes ScriptPos-like words; refuses with the caller's stack-error message
 // when more than `limit` words are in use already.
-void push_call(EngineState& state, int32_t word, std::string_view overflow_message_utf8,
+void push_call(Core& state, int32_t word, std::string_view overflow_message_utf8,
                int32_t limit = 999);
 // A whole loop frame is on top (a return position of 0 counts as a return entry).
 bool loop_frame_on_top(const CallStack& stack);

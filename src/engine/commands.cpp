@@ -6,11 +6,11 @@
 #include <string>
 
 #include "engine/callstack.h"
-#include "shell/engine_state.h"
+#include "engine/core.h"
 #include "engine/errors.h"
+#include "engine/host.h"
 #include "engine/labels.h"
 #include "engine/trace.h"
-#include "engine/host.h"
 
 namespace kaleid {
 
@@ -69,7 +69,7 @@ const CommandEntry* resolve_command(std::string_view token) {
     return find_command(token);
 }
 
-void dispatch_command(EngineState& state, std::string_view token, Phase phase) {
+void dispatch_command(Core& state, std::string_view token, Phase phase) {
     dispatch_resolved_command(state, token, resolve_command(token), phase);
 }
 
@@ -79,7 +79,7 @@ bool runs_in_phase(const CommandEntry& entry, Phase phase) {
 
 namespace {
 
-[[gnu::noinline]] void dispatch_in_full(EngineState& state, std::string_view token, const CommandEntry* entry,
+[[gnu::noinline]] void dispatch_in_full(Core& state, std::string_view token, const CommandEntry* entry,
                                         Phase phase) {
     if (state.interpreter.reset_pending) {
         state.host->reset_game(state);
@@ -109,7 +109,7 @@ namespace {
 
 // Most statements are a built-in command with no reset, trace or subroutine
 // in the way; they go straight to the handler.
-void dispatch_resolved_command(EngineState& state, std::string_view token, const CommandEntry* entry,
+void dispatch_resolved_command(Core& state, std::string_view token, const CommandEntry* entry,
                                Phase phase) {
     if (entry && entry->handler && !state.interpreter.reset_pending && !state.trace.file &&
         state.interpreter.subroutines.empty() && runs_in_phase(*entry, phase)) {

@@ -8,24 +8,25 @@
 #include <initializer_list>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/name_index.h"
 
 namespace kaleid {
 
-struct EngineState;
+struct Core;
 
 enum class Phase { Define, Game };
 enum class CommandPhase { Common, Define, Game };
 
-using CommandHandler = void (*)(EngineState&);
+using CommandHandler = void (*)(Core&);
 
 struct StatementForm;
 // Learns, after the command ran cleanly with its parameters at `parameters`,
 // what a later run there needs; false when the parameters are not of a form
 // it knows, which leaves the command to its handler there.
-using StatementCompiler = bool (*)(EngineState& state, int32_t parameters, StatementForm& form);
+using StatementCompiler = bool (*)(Core& state, int32_t parameters, StatementForm& form);
 
 // One command as its owner declares it. The handler and the compiled form are
 // written through `on` and `compiled`, so that how a declared function becomes
@@ -37,10 +38,34 @@ struct CommandDecl {
     StatementCompiler compiler = nullptr;
 };
 
+// The record a handler or compiler takes: the core's, or the floor of the
+// layer that owns the command, which extends it.
+template <typename>
+struct FloorOf;
+template <typename Floor, typename... Rest>
+struct FloorOf<bool (*)(Floor&, Rest...)> {
+    using type = Floor;
+};
+template <typename Floor>
+struct FloorOf<void (*)(Floor&)> {
+    using type = Floor;
+};
+
+// The table runs every command on the assembled game, whose record holds
+// every floor, so the core's record is always the base of the one the
+// handler asks for.
 template <auto F>
-inline constexpr CommandHandler on = F;
+inline constexpr CommandHandler on = [](Core& core) {
+    using Floor = typename FloorOf<decltype(F)>::type;
+    static_assert(std::is_base_of_v<Core, Floor>);
+    F(static_cast<Floor&>(core));
+};
 template <auto F>
-inline constexpr StatementCompiler compiled = F;
+inline constexpr StatementCompiler compiled = [](Core& core, int32_t parameters, StatementForm& form) {
+    using Floor = typename FloorOf<decltype(F)>::type;
+    static_assert(std::is_base_of_v<Core, Floor>);
+    return F(static_cast<Floor&>(core), parameters, form);
+};
 
 struct CommandEntry {
     std::string_view name;
@@ -75,12 +100,12 @@ std::span<const CommandDecl> unbuilt_commands();
 bool runs_in_phase(const CommandEntry& entry, Phase phase);
 
 // Runs one command token (already lower-case) in a phase.
-void dispatch_command(EngineState& state, std::string_view token, Phase phase);
+void dispatch_command(Core& state, std::string_view token, Phase phase);
 // The entry a token names once a leading '_' is dropped, or nullptr; it never
 // changes for a token, so the interpreter keeps it per script position.
 const CommandEntry* resolve_command(std::string_view token);
 // dispatch_command with the token's entry already looked up.
-void dispatch_resolved_command(EngineState& state, std::string_view token, const CommandEntry* entry,
+void dispatch_resolved_command(Core& state, std::string_view token, const CommandEntry* entry,
                                Phase phase);
 
 const char* phase_name(CommandPhase phase);

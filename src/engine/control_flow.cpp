@@ -4,21 +4,21 @@
 
 #include "engine/callstack.h"
 #include "engine/commands.h"
-#include "shell/engine_state.h"
+#include "engine/core.h"
 #include "engine/errors.h"
 #include "engine/expressions.h"
+#include "engine/host.h"
 #include "engine/labels.h"
 #include "engine/readers.h"
 #include "engine/script.h"
 #include "engine/statement_forms.h"
 #include "engine/variables.h"
 #include "platform/platform.h"
-#include "engine/host.h"
 
 namespace kaleid {
 namespace {
 
-[[noreturn]] void stack_error(EngineState& state, std::string_view message_utf8) {
+[[noreturn]] void stack_error(Core& state, std::string_view message_utf8) {
     report_error(state, "スタックエラー", msg(message_utf8));
 }
 
@@ -26,7 +26,7 @@ namespace {
 // caller's arguments (getparam) or the text line's tag (gettag). A loop frame
 // on top, or a word that no push of this run can have made (a damaged save),
 // is a mismatch of the command that uses it.
-int32_t position_slot(EngineState& state, std::string_view mismatch_utf8) {
+int32_t position_slot(Core& state, std::string_view mismatch_utf8) {
     CallStack& stack = state.call_stack;
     if (stack.depth == 0) stack_error(state, mismatch_utf8);
     int32_t word = stack.words[stack.depth - 1];
@@ -34,7 +34,7 @@ int32_t position_slot(EngineState& state, std::string_view mismatch_utf8) {
     return stack.depth - 1;
 }
 
-int32_t pop_return_position(EngineState& state, std::string_view mismatch_utf8) {
+int32_t pop_return_position(Core& state, std::string_view mismatch_utf8) {
     int32_t slot = position_slot(state, mismatch_utf8);
     state.call_stack.depth = slot;
     return state.call_stack.words[slot];
@@ -43,7 +43,7 @@ int32_t pop_return_position(EngineState& state, std::string_view mismatch_utf8) 
 // Runs `read` at another position of the script and returns where it stopped;
 // ScriptPos is back on the command's own line afterwards.
 template <typename Read>
-int32_t read_at(EngineState& state, int32_t position, Read read) {
+int32_t read_at(Core& state, int32_t position, Read read) {
     int32_t own = state.script_pos;
     state.script_pos = position;
     read();
@@ -52,36 +52,36 @@ int32_t read_at(EngineState& state, int32_t position, Read read) {
     return reached;
 }
 
-void cmd_goto(EngineState& state) {
+void cmd_goto(Core& state) {
     jump_to_label(state, read_label(state));
 }
 
-void cmd_gosub(EngineState& state) {
+void cmd_gosub(Core& state) {
     if (state.call_stack.depth > 999) stack_error(state, "gosub文のせいでスタックが溢れました。");
     std::string label = read_label(state);
     push_call(state, state.script_pos, "gosub文のせいでスタックが溢れました。");
     jump_to_label(state, label);
 }
 
-bool run_goto(EngineState& state, const StatementForm& form) {
+bool run_goto(Core& state, const StatementForm& form) {
     jump_to_label_row(state, form.number);
     return true;
 }
 
-bool compile_goto(EngineState& state, int32_t p, StatementForm& form) {
+bool compile_goto(Core& state, int32_t p, StatementForm& form) {
     if (!scan_label(state, p, form.number)) return false;
     form.run = run_goto;
     return true;
 }
 
-bool run_gosub(EngineState& state, const StatementForm& form) {
+bool run_gosub(Core& state, const StatementForm& form) {
     if (state.call_stack.depth > 999) return false;  // the handler reports it
     state.call_stack.words[state.call_stack.depth++] = form.end;
     jump_to_label_row(state, form.number);
     return true;
 }
 
-bool compile_gosub(EngineState& state, int32_t p, StatementForm& form) {
+bool compile_gosub(Core& state, int32_t p, StatementForm& form) {
     if (!scan_label(state, p, form.number)) return false;
     form.end = p;
     form.run = run_gosub;
@@ -90,7 +90,7 @@ bool compile_gosub(EngineState& state, int32_t p, StatementForm& form) {
 
 // A return that needs nothing but its position, from a return entry on top;
 // anything else is the handler's.
-bool run_return(EngineState& state, const StatementForm&) {
+bool run_return(Core& state, const StatementForm&) {
     CallStack& stack = state.call_stack;
     if (state.control_flow.right_click_subroutine_started || stack.depth == 0) return false;
     int32_t word = stack.words[stack.depth - 1];
@@ -100,12 +100,12 @@ bool run_return(EngineState& state, const StatementForm&) {
     return true;
 }
 
-bool compile_return(EngineState&, int32_t, StatementForm& form) {
+bool compile_return(Core&, int32_t, StatementForm& form) {
     form.run = run_return;
     return true;
 }
 
-void cmd_return(EngineState& state) {
+void cmd_return(Core& state) {
     state.script_pos = pop_return_position(state, "returnとgosub文が正しく対応していません。");
     ControlFlowState& flow = state.control_flow;
     if (!flow.right_click_subroutine_started) return;
@@ -114,11 +114,11 @@ void cmd_return(EngineState& state) {
     if (flow.interrupted_wait_kind == InterruptedWait::PageWait) state.host->output_text(state, "\\");
 }
 
-void cmd_noreturn(EngineState& state) {
+void cmd_noreturn(Core& state) {
     pop_return_position(state, "noreturnとgosub文が正しく対応していません。");
 }
 
-void cmd_tablegoto(EngineState& state) {
+void cmd_tablegoto(Core& state) {
     int32_t n = evaluate_expression(state);
     expect_comma(state);
     for (int32_t i = 0; i < n; ++i) {
@@ -128,7 +128,7 @@ void cmd_tablegoto(EngineState& state) {
     jump_to_label(state, read_label(state));
 }
 
-void cmd_jumpf(EngineState& state) {
+void cmd_jumpf(Core& state) {
     // By whole characters: 0x7E is also the second byte of some two-byte ones.
     const char* b = state.script.buffer.data();
     for (int32_t i = state.script_pos; b[i] != '\0';) {
@@ -142,7 +142,7 @@ void cmd_jumpf(EngineState& state) {
     report_error(state, "エラー", msg("jumpf命令が~を見つけられませんでした。"));
 }
 
-void cmd_jumpb(EngineState& state) {
+void cmd_jumpb(Core& state) {
     // Line by line, each walked from its start by whole characters (a newline
     // is never the second byte of one), so every byte is looked at twice at most.
     const char* b = state.script.buffer.data();
@@ -164,7 +164,7 @@ void cmd_jumpb(EngineState& state) {
     report_error(state, "エラー", msg("jumpb命令が~を見つけられませんでした。"));
 }
 
-void cmd_skip(EngineState& state) {
+void cmd_skip(Core& state) {
     int32_t n = evaluate_expression(state);
     const char* b = state.script.buffer.data();
     int32_t& pos = state.script_pos;
@@ -201,7 +201,7 @@ bool loop_finished(int32_t value, int32_t end, int32_t step) {
 
 // Skips to just after the first `next` that begins a statement; nesting is
 // not counted.
-void skip_to_next(EngineState& state) {
+void skip_to_next(Core& state) {
     const char* b = state.script.buffer.data();
     int32_t& pos = state.script_pos;
     for (;;) {
@@ -212,7 +212,7 @@ void skip_to_next(EngineState& state) {
     }
 }
 
-void cmd_for(EngineState& state) {
+void cmd_for(Core& state) {
     CallStack& stack = state.call_stack;
     if (stack.depth > 996) stack_error(state, "for文のせいでスタックが溢れました。");
     auto bad_form = [&]() {
@@ -250,7 +250,7 @@ void cmd_for(EngineState& state) {
 
 // Where the loop whose frame is on top continues, or -1 when the top is no
 // loop frame or its word is no position of this script (a damaged save).
-int32_t loop_body(const EngineState& state) {
+int32_t loop_body(const Core& state) {
     const CallStack& stack = state.call_stack;
     if (!loop_frame_on_top(stack)) return -1;
     int32_t body = static_cast<int32_t>(0u - static_cast<uint32_t>(stack.words[stack.depth - 1]));
@@ -259,7 +259,7 @@ int32_t loop_body(const EngineState& state) {
 
 // Steps the loop whose frame is on top; false, having changed nothing, when
 // there is no such loop or its frame names no variable.
-bool run_next(EngineState& state, const StatementForm&) {
+bool run_next(Core& state, const StatementForm&) {
     CallStack& stack = state.call_stack;
     int32_t body = loop_body(state);
     if (body < 0) return false;
@@ -277,13 +277,13 @@ bool run_next(EngineState& state, const StatementForm&) {
     return true;
 }
 
-bool compile_next(EngineState&, int32_t, StatementForm& form) {
+bool compile_next(Core&, int32_t, StatementForm& form) {
     form.run = run_next;
     return true;
 }
 
 // `word` (lower case) as read_token reads it at `p`, with the blanks around it.
-bool scan_keyword(const EngineState& state, int32_t& p, std::string_view word) {
+bool scan_keyword(const Core& state, int32_t& p, std::string_view word) {
     const char* b = state.script.buffer.data();
     int32_t q = p;
     while (b[q] == ' ' || b[q] == '\t') ++q;
@@ -301,7 +301,7 @@ bool scan_keyword(const EngineState& state, int32_t& p, std::string_view word) {
 // `%n=expression to expression [step expression]`: the frame is pushed word
 // by word as the handler pushes it, so that an error in a bound leaves the
 // same words behind.
-bool run_for(EngineState& state, const StatementForm& form) {
+bool run_for(Core& state, const StatementForm& form) {
     CallStack& stack = state.call_stack;
     if (stack.depth > 996) return false;  // the handler reports it
     const CompiledExpression* first = compiled_expression_at(state, form.at[0]);
@@ -325,7 +325,7 @@ bool run_for(EngineState& state, const StatementForm& form) {
     return true;
 }
 
-bool compile_for(EngineState& state, int32_t p, StatementForm& form) {
+bool compile_for(Core& state, int32_t p, StatementForm& form) {
     const char* b = state.script.buffer.data();
     if (!scan_variable(state, p, '%', form.number) || b[p] != '=') return false;
     ++p;
@@ -340,14 +340,14 @@ bool compile_for(EngineState& state, int32_t p, StatementForm& form) {
     return true;
 }
 
-void cmd_next(EngineState& state) {
+void cmd_next(Core& state) {
     if (run_next(state, StatementForm{})) return;
     CallStack& stack = state.call_stack;
     if (loop_body(state) < 0) stack_error(state, "next文とfor文が正しく対応していません。");
     check_variable_number(state, stack.words[stack.depth - LoopFrameWords]);
 }
 
-void cmd_break(EngineState& state) {
+void cmd_break(Core& state) {
     CallStack& stack = state.call_stack;
     if (!loop_frame_on_top(stack)) stack_error(state, "break文とfor文が正しく対応していません。");
     skip_blanks(state);
@@ -362,7 +362,7 @@ void cmd_break(EngineState& state) {
     if (c != '\0') skip_to_next(state);
 }
 
-void cmd_defsub(EngineState& state) {
+void cmd_defsub(Core& state) {
     std::string name = read_token(state);
     if (!name.empty() && name[0] == '_')
         report_error(state, "エラー", msg("defsubサブルーチンの一文字目に_は使えません。"));
@@ -371,7 +371,7 @@ void cmd_defsub(EngineState& state) {
     forget_parses(state);  // a command kept by position may now be this subroutine
 }
 
-void cmd_getparam(EngineState& state) {
+void cmd_getparam(Core& state) {
     int32_t slot =
         position_slot(state, "getparamとサブルーチンの呼び出しが正しく対応していません。");
     int32_t caller = state.call_stack.words[slot];
@@ -436,7 +436,7 @@ void cmd_getparam(EngineState& state) {
 
 // One text field of a tag: up to '/', ']' or the end of the line, kept to
 // what a string parameter can hold.
-std::string read_tag_text(EngineState& state, int32_t& tag) {
+std::string read_tag_text(Core& state, int32_t& tag) {
     const char* b = state.script.buffer.data();
     while (b[tag] == ' ' || b[tag] == '\t') ++tag;
     int32_t start = tag;
@@ -454,7 +454,7 @@ std::string read_tag_text(EngineState& state, int32_t& tag) {
     return std::string(b + start, static_cast<size_t>(tag - start));
 }
 
-void cmd_gettag(EngineState& state) {
+void cmd_gettag(Core& state) {
     int32_t slot = position_slot(state, "gettagとサブルーチンの呼び出しが正しく対応していません。");
     int32_t tag = state.call_stack.words[slot];
     const char* b = state.script.buffer.data();
@@ -493,26 +493,26 @@ void cmd_gettag(EngineState& state) {
     state.call_stack.words[slot] = tag;
 }
 
-void cmd_rgosub(EngineState& state) {
+void cmd_rgosub(Core& state) {
     state.control_flow.right_click_label = read_label(state);
     state.control_flow.right_click_mode = RightClickSubroutineMode;
 }
 
-void cmd_end(EngineState&) {
+void cmd_end(Core&) {
     throw StopRequest{StopReason::End};
 }
 
-void cmd_reset(EngineState& state) {
+void cmd_reset(Core& state) {
     state.host->reset_game(state);
 }
 
-void cmd_definereset(EngineState& state) {
+void cmd_definereset(Core& state) {
     state.interpreter.restart_request = true;
 }
 
 }  // namespace
 
-void start_right_click_subroutine(EngineState& state, InterruptedWait kind) {
+void start_right_click_subroutine(Core& state, InterruptedWait kind) {
     push_call(state, state.script_pos, "rgosub処理のせいでスタックが溢れました。");
     state.control_flow.right_click_subroutine_started = true;
     state.control_flow.interrupted_wait_kind = kind;

@@ -8,7 +8,7 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct Core;
 struct CommandDecl;
 
 // Which wait a right click interrupted to run the right-click subroutine;
@@ -26,7 +26,7 @@ struct ControlFlowState {
 
 // The system menu's way into the right-click subroutine: marks the wait it
 // interrupts, pushes ScriptPos and jumps to the rgosub label.
-void start_right_click_subroutine(EngineState& state, InterruptedWait kind);
+void start_right_click_subroutine(Core& state, InterruptedWait kind);
 
 std::span<const CommandDecl> control_flow_commands();
 

@@ -1,6 +1,6 @@
 #include "engine/destinations.h"
 
-#include "shell/engine_state.h"
+#include "engine/core.h"
 #include "engine/errors.h"
 #include "engine/readers.h"
 #include "engine/variables.h"
@@ -8,7 +8,7 @@
 namespace kaleid {
 namespace {
 
-int32_t read_destination(EngineState& state, char marker, std::string_view message_utf8,
+int32_t read_destination(Core& state, char marker, std::string_view message_utf8,
                          std::string_view title_utf8) {
     skip_blanks(state);
     if (current_byte(state) != marker) report_error(state, title_utf8, msg(message_utf8));
@@ -18,11 +18,11 @@ int32_t read_destination(EngineState& state, char marker, std::string_view messa
 
 }  // namespace
 
-int32_t read_numeric_destination(EngineState& state, std::string_view message_utf8, std::string_view title_utf8) {
+int32_t read_numeric_destination(Core& state, std::string_view message_utf8, std::string_view title_utf8) {
     return read_destination(state, '%', message_utf8, title_utf8);
 }
 
-int32_t read_string_destination(EngineState& state, std::string_view message_utf8, std::string_view title_utf8) {
+int32_t read_string_destination(Core& state, std::string_view message_utf8, std::string_view title_utf8) {
     return read_destination(state, '$', message_utf8, title_utf8);
 }
 

@@ -10,14 +10,14 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct Core;
 
 // Skips blanks, requires '%' and reads the number after it with read_number;
 // anything else reports `message_utf8` under `title_utf8`.
-int32_t read_numeric_destination(EngineState& state, std::string_view message_utf8,
+int32_t read_numeric_destination(Core& state, std::string_view message_utf8,
                                  std::string_view title_utf8 = "構文エラー");
 // The same with '$' for a string variable.
-int32_t read_string_destination(EngineState& state, std::string_view message_utf8,
+int32_t read_string_destination(Core& state, std::string_view message_utf8,
                                 std::string_view title_utf8 = "構文エラー");
 
 }  // namespace kaleid

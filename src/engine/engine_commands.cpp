@@ -2,7 +2,7 @@
 // the game and asking for a label.
 #include "engine/commands.h"
 #include "engine/control_flow.h"
-#include "shell/engine_state.h"
+#include "engine/core.h"
 #include "engine/errors.h"
 #include "engine/expressions.h"
 #include "engine/host.h"
@@ -13,12 +13,12 @@
 namespace kaleid {
 namespace {
 
-void cmd_game(EngineState& state) {
+void cmd_game(Core& state) {
     state.interpreter.game_reached = true;
     state.host->game_started(state);
 }
 
-void cmd_labelexist(EngineState& state) {
+void cmd_labelexist(Core& state) {
     if (!take_byte(state, '%'))
         report_error(state, "エラー", msg("labelexistの第一引数は数字変数です。"));
     int32_t number = read_number(state);

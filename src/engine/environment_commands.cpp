@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/commands.h"
+#include "engine/core.h"
 #include "engine/destinations.h"
-#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/expressions.h"
 #include "engine/ini_file.h"
@@ -21,7 +21,7 @@ namespace {
 
 // The variable numbers of date and time are expressions, unlike those of
 // every other command.
-int32_t read_clock_destination(EngineState& state, std::string_view wrong_destination) {
+int32_t read_clock_destination(Core& state, std::string_view wrong_destination) {
     skip_blanks(state);
     if (current_byte(state) != '%') report_error(state, "構文エラー", msg(wrong_destination));
     ++state.script_pos;
@@ -32,7 +32,7 @@ struct ClockDestinations {
     int32_t first, second, third;
 };
 
-ClockDestinations read_clock_destinations(EngineState& state, std::string_view first, std::string_view second,
+ClockDestinations read_clock_destinations(Core& state, std::string_view first, std::string_view second,
                                           std::string_view third) {
     ClockDestinations d{};
     d.first = read_clock_destination(state, first);
@@ -43,7 +43,7 @@ ClockDestinations read_clock_destinations(EngineState& state, std::string_view f
     return d;
 }
 
-void cmd_date(EngineState& state) {
+void cmd_date(Core& state) {
     ClockDestinations d = read_clock_destinations(state, "dateの第一引数は数字変数です。", "dateの第ニ引数は数字変数です。",
                                                   "dateの第三引数は数字変数です。");
     LocalTime now = local_time_now();
@@ -52,7 +52,7 @@ void cmd_date(EngineState& state) {
     set_numeric_variable(state, d.third, now.day);
 }
 
-void cmd_time(EngineState& state) {
+void cmd_time(Core& state) {
     ClockDestinations d = read_clock_destinations(state, "timeの第一引数は数字変数です。", "timeの第ニ引数は数字変数です。",
                                                   "timeの第三引数は数字変数です。");
     LocalTime now = local_time_now();
@@ -62,7 +62,7 @@ void cmd_time(EngineState& state) {
 }
 
 // There is no registry: every key is missing, which reads as the empty string.
-void cmd_getreg(EngineState& state) {
+void cmd_getreg(Core& state) {
     int32_t number = read_string_destination(state, "getregの第一引数は文字変数です。");
     expect_comma(state);
     read_string(state);
@@ -71,7 +71,7 @@ void cmd_getreg(EngineState& state) {
     set_string_variable(state, number, std::string());
 }
 
-void cmd_getini(EngineState& state) {
+void cmd_getini(Core& state) {
     int32_t number = read_string_destination(state, "getiniの第一引数は文字変数です。");
     expect_comma(state);
     std::string file = read_string(state);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "shell/engine_state.h"
+#include "engine/core.h"
+#include "engine/host.h"
 #include "engine/script.h"
 #include "platform/text_codec.h"
-#include "engine/host.h"
 
 namespace kaleid {
 
@@ -85,7 +85,7 @@ std::string compose_context(const char* b, int32_t pos) {
 
 }  // namespace
 
-std::string compose_error_text(EngineState& state, std::string_view message_sjis) {
+std::string compose_error_text(Core& state, std::string_view message_sjis) {
     int32_t pos = std::clamp(state.script_pos, 0, state.script.length);
     std::string text(message_sjis);
     text += "\n\n";
@@ -96,7 +96,7 @@ std::string compose_error_text(EngineState& state, std::string_view message_sjis
     return text;
 }
 
-void report_error(EngineState& state, std::string_view title_utf8, const SjisText& message) {
+void report_error(Core& state, std::string_view title_utf8, const SjisText& message) {
     // An error while saving the error slot must not start another report.
     if (!state.reporting_error) {
         state.reporting_error = true;

@@ -11,7 +11,7 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct Core;
 
 // Text in the script's code page; made only by msg(), so that a UTF-8 literal
 // cannot reach a Shift_JIS consumer by mistake.
@@ -35,10 +35,10 @@ struct ScriptError {
 
 // Composes the report (message, location line, context) and ends the run; it
 // never returns to its caller.
-[[noreturn]] void report_error(EngineState& state, std::string_view title_utf8, const SjisText& message);
+[[noreturn]] void report_error(Core& state, std::string_view title_utf8, const SjisText& message);
 
 // The report's text for a message at the current ScriptPos.
-std::string compose_error_text(EngineState& state, std::string_view message_sjis);
+std::string compose_error_text(Core& state, std::string_view message_sjis);
 
 // Longest context the report keeps; longer ones are cut at a line or
 // character boundary so the box stays readable.

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/commands.h"
-#include "shell/engine_state.h"
+#include "engine/core.h"
 #include "engine/errors.h"
 #include "engine/labels.h"
 #include "engine/readers.h"
@@ -20,7 +20,7 @@ namespace {
 using Item = ExpressionItem;
 using Kind = ExpressionItem::Kind;
 
-[[noreturn]] void malformed(EngineState& state) {
+[[noreturn]] void malformed(Core& state) {
     report_error(state, "エラー", msg("式が間違っています"));
 }
 
@@ -37,7 +37,7 @@ bool at_mod_operator(const char* p) {
 
 // Appends the items of one expression above `base`; with `spans`, also where
 // each operand was read.
-void read_items(EngineState& state, size_t base, std::vector<std::pair<int32_t, int32_t>>* spans) {
+void read_items(Core& state, size_t base, std::vector<std::pair<int32_t, int32_t>>* spans) {
     std::vector<Item>& items = state.expressions.items;
     const char* b = state.script.buffer.data();
     int32_t& pos = state.script_pos;
@@ -95,7 +95,7 @@ void read_items(EngineState& state, size_t base, std::vector<std::pair<int32_t, 
 // Postfix order with two pending slots per parenthesis level: M for '*', '/'
 // and mod, A for '+' and '-'. This gives the multiplicative operators
 // precedence and groups each level from the left.
-void to_postfix(EngineState& state, const Item* first, const Item* last, std::vector<Item>& postfix) {
+void to_postfix(Core& state, const Item* first, const Item* last, std::vector<Item>& postfix) {
     ExpressionState& e = state.expressions;
     postfix.clear();
     e.pending.clear();
@@ -142,7 +142,7 @@ void to_postfix(EngineState& state, const Item* first, const Item* last, std::ve
     while (!e.pending.empty()) close_level();
 }
 
-int32_t apply_operator(EngineState& state, char op, int32_t a, int32_t b) {
+int32_t apply_operator(Core& state, char op, int32_t a, int32_t b) {
     uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
     switch (op) {
         case '+':
@@ -163,7 +163,7 @@ int32_t apply_operator(EngineState& state, char op, int32_t a, int32_t b) {
     }
 }
 
-int32_t evaluate_postfix(EngineState& state) {
+int32_t evaluate_postfix(Core& state) {
     ExpressionState& e = state.expressions;
     e.values.clear();
     for (const Item& item : e.postfix) {
@@ -221,7 +221,7 @@ char binary_operator_at(const char* p, int32_t& width) {
 // closes a parenthesis. Reads those straight, leaving ScriptPos, the value and
 // any error just as the general reading would; says false for anything else,
 // having moved nothing.
-bool read_simple_expression(EngineState& state, int32_t& value) {
+bool read_simple_expression(Core& state, int32_t& value) {
     if (state.readers.nesting >= MaxNesting || tracing(state)) return false;
     const char* b = state.script.buffer.data();
     int32_t p = state.script_pos;
@@ -251,7 +251,7 @@ bool read_simple_expression(EngineState& state, int32_t& value) {
 }
 
 // How the operand read between the bytes of `span` can be had again.
-CompiledOperand compile_operand(const EngineState& state, std::pair<int32_t, int32_t> span, int32_t value) {
+CompiledOperand compile_operand(const Core& state, std::pair<int32_t, int32_t> span, int32_t value) {
     using OperandKind = CompiledOperand::Kind;
     if (span.first < 0) return {OperandKind::Constant, 0};  // the 0 of a sign
     const char* b = state.script.buffer.data();
@@ -273,7 +273,7 @@ CompiledOperand compile_operand(const EngineState& state, std::pair<int32_t, int
 
 // Keeps what reading the expression that started at `position` (its items
 // above `base`, its operand spans) learnt.
-void compile_expression(EngineState& state, int32_t position, size_t base) {
+void compile_expression(Core& state, int32_t position, size_t base) {
     ExpressionState& e = state.expressions;
     if (e.operand_spans.size() > MaxCompiledOperands) return;
     std::vector<CompiledOperand> operands;
@@ -313,7 +313,7 @@ void compile_expression(EngineState& state, int32_t position, size_t base) {
 
 // The general reading; with `compile`, what it learns is kept for the
 // position it started at.
-int32_t evaluate_items(EngineState& state, bool compile) {
+int32_t evaluate_items(Core& state, bool compile) {
     int32_t position = state.script_pos;
     NestingGuard guard(state);
     ExpressionState& e = state.expressions;
@@ -336,13 +336,13 @@ int32_t evaluate_items(EngineState& state, bool compile) {
 
 // An operand that is read again each time, as the general reading reads it:
 // at its own place, one level deep.
-[[gnu::noinline]] int32_t read_operand_again(EngineState& state, int32_t position) {
+[[gnu::noinline]] int32_t read_operand_again(Core& state, int32_t position) {
     state.script_pos = position;
     NestingGuard guard(state);
     return read_number(state);
 }
 
-int32_t operand_value(EngineState& state, const CompiledOperand& operand) {
+int32_t operand_value(Core& state, const CompiledOperand& operand) {
     switch (operand.kind) {
         case CompiledOperand::Kind::Constant:
             return operand.value;
@@ -353,7 +353,7 @@ int32_t operand_value(EngineState& state, const CompiledOperand& operand) {
     }
 }
 
-[[gnu::noinline]] int32_t run_general_expression(EngineState& state, const CompiledExpression& x) {
+[[gnu::noinline]] int32_t run_general_expression(Core& state, const CompiledExpression& x) {
     // Every operand is read before any operator is applied, as in the general reading.
     std::array<int32_t, MaxCompiledOperands> values;
     size_t count = x.operands.size();
@@ -374,7 +374,7 @@ int32_t operand_value(EngineState& state, const CompiledOperand& operand) {
 
 }  // namespace
 
-const CompiledExpression* compiled_expression_at(const EngineState& state, int32_t position) {
+const CompiledExpression* compiled_expression_at(const Core& state, int32_t position) {
     const std::vector<CompiledExpression>& table = state.expressions.compiled;
     if (table.empty()) return nullptr;
     const CompiledExpression& slot = table[static_cast<size_t>(position) & (CompiledExpressionSlots - 1)];
@@ -385,7 +385,7 @@ const CompiledExpression* compiled_expression_at(const EngineState& state, int32
 namespace {
 
 // Inlined where a compiled statement runs its expressions.
-[[gnu::always_inline]] inline int32_t run_expression(EngineState& state, const CompiledExpression& x) {
+[[gnu::always_inline]] inline int32_t run_expression(Core& state, const CompiledExpression& x) {
     switch (x.shape) {
         case CompiledExpression::Shape::Single: {
             int32_t value = operand_value(state, x.left);
@@ -405,12 +405,12 @@ namespace {
 
 }  // namespace
 
-int32_t run_compiled_expression(EngineState& state, const CompiledExpression& x) { return run_expression(state, x); }
+int32_t run_compiled_expression(Core& state, const CompiledExpression& x) { return run_expression(state, x); }
 
 // Outermost expressions (those a command reads) are compiled at their first
 // reading and run from the compiled form afterwards. Inner ones (array
 // indices), and every one while the trace is written, are read afresh.
-int32_t evaluate_expression(EngineState& state) {
+int32_t evaluate_expression(Core& state) {
     if (parses_cacheable(state)) {
         if (const CompiledExpression* x = compiled_expression_at(state, state.script_pos))
             return run_compiled_expression(state, *x);
@@ -424,7 +424,7 @@ namespace {
 
 enum class Comparison { Equal, NotEqual, Greater, GreaterEqual, Less, LessEqual };
 
-[[noreturn]] void bad_condition(EngineState& state) {
+[[noreturn]] void bad_condition(Core& state) {
     report_error(state, "エラー", msg("if条件式が間違っています。"));
 }
 
@@ -451,7 +451,7 @@ int32_t comparison_at(const char* p, Comparison& comparison) {
     }
 }
 
-Comparison read_comparison(EngineState& state) {
+Comparison read_comparison(Core& state) {
     skip_blanks(state);
     Comparison comparison = Comparison::Equal;
     int32_t width = comparison_at(state.script.buffer.data() + state.script_pos, comparison);
@@ -491,7 +491,7 @@ int compare_strings(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-bool read_log_condition(EngineState& state, bool file_log) {
+bool read_log_condition(Core& state, bool file_log) {
     std::string token = read_token(state);
     if (token != (file_log ? "fchk" : "lchk")) bad_condition(state);
     if (state.interpreter.phase == Phase::Define)
@@ -502,7 +502,7 @@ bool read_log_condition(EngineState& state, bool file_log) {
     return namelog_contains(state.label_log, read_label(state));
 }
 
-bool read_condition(EngineState& state) {
+bool read_condition(Core& state) {
     skip_blanks(state);
     char c = current_byte(state);
     if (c == 'f' || c == 'l') return read_log_condition(state, c == 'f');
@@ -518,7 +518,7 @@ bool read_condition(EngineState& state) {
     return compare_values(comparison, left, right);
 }
 
-void skip_rest_of_line(EngineState& state) {
+void skip_rest_of_line(Core& state) {
     const char* b = state.script.buffer.data();
     int32_t pos = state.script_pos;
     const void* nl = std::memchr(b + pos, '\n', static_cast<size_t>(state.script.length - pos));
@@ -528,7 +528,7 @@ void skip_rest_of_line(EngineState& state) {
 
 // if runs the rest of the line when every condition holds, notif when none
 // does; both stop reading conditions at the first one that decides.
-void run_conditional(EngineState& state, bool run_when) {
+void run_conditional(Core& state, bool run_when) {
     for (;;) {
         bool result = read_condition(state);
         const char* b = state.script.buffer.data();
@@ -543,10 +543,10 @@ void run_conditional(EngineState& state, bool run_when) {
     }
 }
 
-void cmd_if(EngineState& state) {
+void cmd_if(Core& state) {
     run_conditional(state, true);
 }
-void cmd_notif(EngineState& state) {
+void cmd_notif(Core& state) {
     run_conditional(state, false);
 }
 
@@ -558,7 +558,7 @@ constexpr int32_t MaxCompiledConditions = 4;
 // variable numbers, or -1 for the form's one literal.
 constexpr uint8_t StringCondition = 0x80;
 
-bool run_compiled_conditional(EngineState& state, const StatementForm& form) {
+bool run_compiled_conditional(Core& state, const StatementForm& form) {
     bool run_when = form.value != 0;
     if (form.number == 1 && !(form.code[0] & StringCondition)) {
         const CompiledExpression* left = compiled_expression_at(state, form.at[0]);
@@ -596,7 +596,7 @@ bool run_compiled_conditional(EngineState& state, const StatementForm& form) {
 }
 
 // `$n` or a quoted string, kept in `operand` as for string_operand; one literal per form.
-bool scan_condition_string(const EngineState& state, int32_t& p, StatementForm& form, int32_t& operand,
+bool scan_condition_string(const Core& state, int32_t& p, StatementForm& form, int32_t& operand,
                            bool& literal_taken) {
     StatementForm scanned;
     if (!scan_string(state, p, scanned)) return false;
@@ -608,7 +608,7 @@ bool scan_condition_string(const EngineState& state, int32_t& p, StatementForm& 
     return true;
 }
 
-bool compile_conditional(EngineState& state, int32_t p, StatementForm& form, bool run_when) {
+bool compile_conditional(Core& state, int32_t p, StatementForm& form, bool run_when) {
     const char* b = state.script.buffer.data();
     bool literal_taken = false;
     for (int32_t n = 0;; ++n) {
@@ -646,12 +646,12 @@ bool compile_conditional(EngineState& state, int32_t p, StatementForm& form, boo
     return true;
 }
 
-bool compile_if(EngineState& state, int32_t p, StatementForm& form) { return compile_conditional(state, p, form, true); }
-bool compile_notif(EngineState& state, int32_t p, StatementForm& form) {
+bool compile_if(Core& state, int32_t p, StatementForm& form) { return compile_conditional(state, p, form, true); }
+bool compile_notif(Core& state, int32_t p, StatementForm& form) {
     return compile_conditional(state, p, form, false);
 }
 
-void cmd_cmp(EngineState& state) {
+void cmd_cmp(Core& state) {
     if (!take_byte(state, '%'))
         report_error(state, "構文エラー", msg("cmpの第一引数は数字変数です。"));
     int32_t number = read_number(state);

@@ -9,7 +9,7 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct Core;
 struct CommandDecl;
 
 struct ExpressionItem {
@@ -66,14 +66,14 @@ struct ExpressionState {
 };
 
 // An expression parameter at ScriptPos: the value, with the blanks after it skipped.
-int32_t evaluate_expression(EngineState& state);
+int32_t evaluate_expression(Core& state);
 
 // The compiled form of the expression at `position`, when one of this
 // generation is kept; used where a command's parameters are cached too.
-const CompiledExpression* compiled_expression_at(const EngineState& state, int32_t position);
+const CompiledExpression* compiled_expression_at(const Core& state, int32_t position);
 // Evaluates a compiled expression as evaluate_expression would at its
 // position, leaving ScriptPos at its end.
-int32_t run_compiled_expression(EngineState& state, const CompiledExpression& expression);
+int32_t run_compiled_expression(Core& state, const CompiledExpression& expression);
 
 std::span<const CommandDecl> condition_commands();
 

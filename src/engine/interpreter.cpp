@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "engine/callstack.h"
-#include "shell/engine_state.h"
+#include "engine/core.h"
 #include "engine/errors.h"
-#include "engine/labels.h"
-#include "engine/readers.h"
-#include "engine/script.h"
 #include "engine/host.h"
+#include "engine/labels.h"
 #include "engine/read_flags.h"
+#include "engine/readers.h"
 #include "engine/save_points.h"
+#include "engine/script.h"
 
 namespace kaleid {
 
@@ -47,7 +47,7 @@ bool is_separator(char c) { return separators[static_cast<unsigned char>(c)]; }
 uint8_t phase_bit(Phase phase) { return static_cast<uint8_t>(1u << static_cast<unsigned>(phase)); }
 
 // Kept out of line so that the cached case stays a few instructions.
-[[gnu::noinline]] CachedStatement& read_uncached_token(EngineState& state) {
+[[gnu::noinline]] CachedStatement& read_uncached_token(Core& state) {
     std::vector<CachedStatement>& cache = state.interpreter.statement_cache;
     if (cache.empty()) cache.resize(StatementCacheSlots);
     int32_t start = state.script_pos;
@@ -71,7 +71,7 @@ uint8_t phase_bit(Phase phase) { return static_cast<uint8_t>(1u << static_cast<u
 }
 
 // Reads the command token at ScriptPos, or takes what an earlier read there gave.
-CachedStatement& read_command_token(EngineState& state) {
+CachedStatement& read_command_token(Core& state) {
     std::vector<CachedStatement>& cache = state.interpreter.statement_cache;
     int32_t start = state.script_pos;
     if (!cache.empty()) {
@@ -87,7 +87,7 @@ CachedStatement& read_command_token(EngineState& state) {
 // After a clean run of the handler: the compiled form of the statement that
 // started at `start`, when its slot still holds it and nothing it was read
 // with has changed since.
-[[gnu::noinline]] void compile_statement(EngineState& state, int32_t start, uint64_t generation) {
+[[gnu::noinline]] void compile_statement(Core& state, int32_t start, uint64_t generation) {
     std::vector<CachedStatement>& cache = state.interpreter.statement_cache;
     CachedStatement& slot = cache[static_cast<size_t>(start) & (StatementCacheSlots - 1)];
     if (slot.position != start || slot.generation != generation || state.readers.generation != generation ||
@@ -100,7 +100,7 @@ CachedStatement& read_command_token(EngineState& state) {
     slot.form_state = compiled ? CachedStatement::FormState::Ready : CachedStatement::FormState::None;
 }
 
-bool runs_directly(const EngineState& state, const CachedStatement& statement, Phase phase) {
+bool runs_directly(const Core& state, const CachedStatement& statement, Phase phase) {
     return (statement.direct_phases & phase_bit(phase)) && !state.interpreter.reset_pending && !state.trace.file;
 }
 
@@ -108,7 +108,7 @@ bool runs_directly(const EngineState& state, const CachedStatement& statement, P
 // runs from its compiled form, or through its handler, which also gives the
 // compiled form at its first clean run; anything else takes the full dispatch.
 // True when the compiled form ran.
-bool run_statement(EngineState& state, CachedStatement& statement, Phase phase) {
+bool run_statement(Core& state, CachedStatement& statement, Phase phase) {
     if (runs_directly(state, statement, phase)) {
         if (statement.form.run && statement.form.run(state, statement.form)) return true;
         const CommandEntry& entry = *statement.entry;
@@ -130,7 +130,7 @@ int32_t separators_allowed(const InterpreterState& in) {
 }
 
 // The end of the separator run at ScriptPos, short of the next outside-event check.
-int32_t separator_run_end(const EngineState& state) {
+int32_t separator_run_end(const Core& state) {
     const char* b = state.script.buffer.data();
     int32_t end = state.script_pos;
     int32_t limit = end + separators_allowed(state.interpreter);
@@ -139,7 +139,7 @@ int32_t separator_run_end(const EngineState& state) {
 }
 
 // Counts the separators up to `end` as statements and marks them read.
-void step_over_separators(EngineState& state, int32_t end, bool flags_present) {
+void step_over_separators(Core& state, int32_t end, bool flags_present) {
     if (flags_present) update_read_flags_range(state, state.script_pos, end);
     state.interpreter.statements += end - state.script_pos;
     state.script_pos = end;
@@ -152,7 +152,7 @@ void step_over_separators(EngineState& state, int32_t end, bool flags_present) {
 // and hooks before it. Stops short of the outside-event check, saying false;
 // or at a statement it does not run itself, saying true, with everything
 // before that statement done.
-bool run_compiled_chain(EngineState& state, Phase phase, bool save_point_due, bool flags_present,
+bool run_compiled_chain(Core& state, Phase phase, bool save_point_due, bool flags_present,
                         CachedStatement* last) {
     InterpreterState& in = state.interpreter;
     int32_t& pos = state.script_pos;
@@ -195,12 +195,12 @@ bool run_compiled_chain(EngineState& state, Phase phase, bool save_point_due, bo
 
 }  // namespace
 
-void clear_statement_cache(EngineState& state) {
+void clear_statement_cache(Core& state) {
     for (CachedStatement& slot : state.interpreter.statement_cache) slot.position = -1;
     forget_parses(state);
 }
 
-void run_interpreter(EngineState& state, Phase phase) {
+void run_interpreter(Core& state, Phase phase) {
     InterpreterState& in = state.interpreter;
     Host& host = *state.host;
     in.phase = phase;

@@ -12,7 +12,7 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct Core;
 
 // What reading the command token at one script position gave. The script
 // never changes under a token once loaded, so the token, where reading it
@@ -59,9 +59,9 @@ struct InterpreterState {
 };
 
 // Forgets every cached token; called whenever the script buffer is loaded.
-void clear_statement_cache(EngineState& state);
+void clear_statement_cache(Core& state);
 
-void run_interpreter(EngineState& state, Phase phase);
+void run_interpreter(Core& state, Phase phase);
 
 // Full-width decimal digits of a value, with "－" for negatives.
 std::string fullwidth_number(int32_t value);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shell/engine_state.h"
+#include "engine/core.h"
 #include "engine/errors.h"
 #include "engine/readers.h"
 
@@ -44,7 +44,7 @@ namespace {
 
 }  // namespace
 
-void scan_labels(EngineState& state) {
+void scan_labels(Core& state) {
     forget_parses(state);  // label rows kept by position
     LabelTable& table = state.labels;
     table.rows.clear();
@@ -93,19 +93,19 @@ void add_log_entry(NameLog& log, const std::string& entry) {
 
 }  // namespace
 
-void jump_to_label(EngineState& state, std::string_view name) {
+void jump_to_label(Core& state, std::string_view name) {
     std::optional<int32_t> row = find_label(state.labels, name);
     if (!row) report_error(state, "ラベルエラー", msg("ラベル*%sは存在しません", {name}));
     jump_to_label_row(state, *row);
 }
 
-void jump_to_label_row(EngineState& state, int32_t row) {
+void jump_to_label_row(Core& state, int32_t row) {
     const LabelEntry& label = state.labels.rows[static_cast<size_t>(row)];
     state.script_pos = label.position;
     add_log_entry(state.label_log, label.log_name);
 }
 
-std::string read_label(EngineState& state) {
+std::string read_label(Core& state) {
     skip_blanks(state);
     char c = state.script.buffer[state.script_pos];
     if (c == '"' || c == '$') {

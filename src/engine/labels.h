@@ -11,7 +11,7 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct Core;
 
 struct LabelEntry {
     int32_t position = 0;
@@ -33,13 +33,13 @@ struct NameLog {
     std::unordered_set<std::string> lookup;
 };
 
-void scan_labels(EngineState& state);
+void scan_labels(Core& state);
 std::optional<int32_t> find_label(const LabelTable& table, std::string_view name);
-void jump_to_label(EngineState& state, std::string_view name);
+void jump_to_label(Core& state, std::string_view name);
 // jump_to_label for a row of the label table found before.
-void jump_to_label_row(EngineState& state, int32_t row);
+void jump_to_label_row(Core& state, int32_t row);
 // Reads a label parameter at ScriptPos; the result has no '*'.
-std::string read_label(EngineState& state);
+std::string read_label(Core& state);
 
 bool namelog_contains(const NameLog& log, std::string_view name);
 void namelog_add(NameLog& log, std::string_view name);

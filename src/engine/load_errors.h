@@ -4,13 +4,13 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct Core;
 
 struct LoadErrorState {
     bool suppressed = false;  // noloaderror; stays on for the life of the process
 };
 
-bool load_errors_suppressed(const EngineState& state);
-void suppress_load_errors(EngineState& state);
+bool load_errors_suppressed(const Core& state);
+void suppress_load_errors(Core& state);
 
 }  // namespace kaleid

@@ -3,7 +3,7 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct Core;
 
 struct ModeState {
     bool skip_mode = false;
@@ -11,10 +11,10 @@ struct ModeState {
     bool kidoku_mode = true;
 };
 
-bool skip_mode_on(const EngineState& state);
-void set_skip_mode(EngineState& state, bool on);
-bool kidoku_mode_on(const EngineState& state);
-bool auto_mode_on(const EngineState& state);
-void set_auto_mode(EngineState& state, bool on);
+bool skip_mode_on(const Core& state);
+void set_skip_mode(Core& state, bool on);
+bool kidoku_mode_on(const Core& state);
+bool auto_mode_on(const Core& state);
+void set_auto_mode(Core& state, bool on);
 
 }  // namespace kaleid

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "engine/commands.h"
-#include "shell/engine_state.h"
+#include "engine/core.h"
 #include "engine/expressions.h"
+#include "engine/host.h"
 #include "engine/readers.h"
 #include "engine/value_commands.h"
-#include "engine/host.h"
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
@@ -31,7 +31,7 @@ std::string local_path_or_text(const std::string& sjis) {
     return cp932_to_utf8(sjis);
 }
 
-void cmd_shell(EngineState& state) { open_with_default_application(local_path_or_text(read_string(state))); }
+void cmd_shell(Core& state) { open_with_default_application(local_path_or_text(read_string(state))); }
 
 // The program name is looked for in the game directory first, as Windows
 // looks in the program's own directory; a bare name found there is given as
@@ -44,7 +44,7 @@ std::string program_path(const std::string& sjis) {
 
 // Waits for the started program's message. Nothing on this system posts one,
 // so the wait also ends when the program exits.
-void wait_for_program(EngineState& state, ChildProcess& child) {
+void wait_for_program(Core& state, ChildProcess& child) {
     Backend& backend = *state.backend;
     for (;;) {
         backend.sleep_ms(2);
@@ -60,7 +60,7 @@ void wait_for_program(EngineState& state, ChildProcess& child) {
     }
 }
 
-void cmd_winexec(EngineState& state) {
+void cmd_winexec(Core& state) {
     std::string command_line = read_string(state);
     expect_comma(state);
     int32_t wait = evaluate_expression(state);

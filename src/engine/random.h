@@ -7,14 +7,14 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct Core;
 
 struct RandomState {
     uint32_t seed = 0;  // the generator's whole state
 };
 
-void seed_random(EngineState& state, uint32_t seed);
+void seed_random(Core& state, uint32_t seed);
 // The next value, 0 … 32767.
-int32_t next_random(EngineState& state);
+int32_t next_random(Core& state);
 
 }  // namespace kaleid

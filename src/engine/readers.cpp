@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "shell/engine_state.h"
+#include "engine/core.h"
 #include "engine/errors.h"
 #include "engine/labels.h"
 #include "engine/trace.h"
@@ -10,28 +10,28 @@
 
 namespace kaleid {
 
-void forget_parses(EngineState& state) {
+void forget_parses(Core& state) {
     ++state.readers.generation;
 }
 
-char current_byte(const EngineState& state) {
+char current_byte(const Core& state) {
     return state.script.buffer[state.script_pos];
 }
 
-bool take_byte(EngineState& state, char c) {
+bool take_byte(Core& state, char c) {
     skip_blanks(state);
     if (current_byte(state) != c) return false;
     ++state.script_pos;
     return true;
 }
 
-void skip_blanks(EngineState& state) {
+void skip_blanks(Core& state) {
     const char* b = state.script.buffer.data();
     int32_t& pos = state.script_pos;
     while (b[pos] == ' ' || b[pos] == '\t') ++pos;
 }
 
-void expect_comma(EngineState& state) {
+void expect_comma(Core& state) {
     skip_blanks(state);
     if (current_byte(state) != ',')
         report_error(state, "構文エラー", msg("コンマが必要なところにコンマが有りません。"));
@@ -63,7 +63,7 @@ void lower_in_place(std::string& text) {
 
 }  // namespace
 
-std::string read_token(EngineState& state) {
+std::string read_token(Core& state) {
     skip_blanks(state);
     const char* b = state.script.buffer.data();
     int32_t& pos = state.script_pos;
@@ -87,7 +87,7 @@ std::string read_token(EngineState& state) {
     return token;
 }
 
-NestingGuard::NestingGuard(EngineState& state) : state_(state) {
+NestingGuard::NestingGuard(Core& state) : state_(state) {
     if (++state.readers.nesting > MaxNesting) {
         --state.readers.nesting;
         report_error(state, "構文エラー", msg("入れ子が深すぎます。"));
@@ -100,11 +100,11 @@ NestingGuard::~NestingGuard() {
 
 namespace {
 
-int32_t read_number_operand(EngineState& state);
+int32_t read_number_operand(Core& state);
 
 }  // namespace
 
-int32_t read_number(EngineState& state) {
+int32_t read_number(Core& state) {
     // A chain %%…%n reads one number and then looks it up once per '%', so
     // that a long chain costs no stack.
     const char* b = state.script.buffer.data();
@@ -143,7 +143,7 @@ int32_t read_number(EngineState& state) {
 namespace {
 
 // A number that does not start with '%' (blanks already skipped).
-int32_t read_number_operand(EngineState& state) {
+int32_t read_number_operand(Core& state) {
     const char* b = state.script.buffer.data();
     int32_t& pos = state.script_pos;
     char c = b[pos];
@@ -187,7 +187,7 @@ int32_t read_number_operand(EngineState& state) {
 }
 
 // Chooses between the two strings after a file or label test.
-std::string read_choice(EngineState& state, bool first) {
+std::string read_choice(Core& state, bool first) {
     std::string a = read_string(state);
     std::string b = read_string(state);
     return first ? a : b;
@@ -195,7 +195,7 @@ std::string read_choice(EngineState& state, bool first) {
 
 }  // namespace
 
-std::string read_string(EngineState& state) {
+std::string read_string(Core& state) {
     skip_blanks(state);
     const char* b = state.script.buffer.data();
     int32_t& pos = state.script_pos;
@@ -248,7 +248,7 @@ std::string read_string(EngineState& state) {
     report_error(state, "構文エラー", msg("文字列が来るべきところに文字列がありません。"));
 }
 
-int32_t read_color(EngineState& state) {
+int32_t read_color(Core& state) {
     const char* b = state.script.buffer.data() + state.script_pos;
     int32_t value = 0;
     for (int i = 0; i < 6; ++i) {

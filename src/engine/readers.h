@@ -7,7 +7,7 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct Core;
 
 struct ReaderState {
     int32_t nesting = 0;  // readers and expressions inside one another
@@ -21,37 +21,37 @@ struct ReaderState {
 };
 
 // Makes everything learnt about script positions stale.
-void forget_parses(EngineState& state);
+void forget_parses(Core& state);
 
 // Readers that call themselves for a part of their parameter count their
 // depth, so that a pathological line ends in an error instead of exhausting
 // the stack.
 class NestingGuard {
   public:
-    explicit NestingGuard(EngineState& state);
+    explicit NestingGuard(Core& state);
     ~NestingGuard();
     NestingGuard(const NestingGuard&) = delete;
     NestingGuard& operator=(const NestingGuard&) = delete;
 
   private:
-    EngineState& state_;
+    Core& state_;
 };
 
-void skip_blanks(EngineState& state);
-void expect_comma(EngineState& state);
+void skip_blanks(Core& state);
+void expect_comma(Core& state);
 // Lower-cased name of letters, '_' and (after the first byte) digits; may be empty.
-std::string read_token(EngineState& state);
-int32_t read_number(EngineState& state);
+std::string read_token(Core& state);
+int32_t read_number(Core& state);
 // Shift_JIS bytes of a string parameter.
-std::string read_string(EngineState& state);
+std::string read_string(Core& state);
 // The six hex digits at ScriptPos as 0xRRGGBB; does not move ScriptPos.
-int32_t read_color(EngineState& state);
+int32_t read_color(Core& state);
 
 // The byte at ScriptPos.
-char current_byte(const EngineState& state);
+char current_byte(const Core& state);
 // Skips blanks; steps over the byte when it is `c` and says whether it was.
 // Commands check the '%', '$' or '?' of their destination with it.
-bool take_byte(EngineState& state, char c);
+bool take_byte(Core& state, char c);
 
 // Longest quoted string, and the buffer size the readers' results fit.
 constexpr int32_t MaxQuotedString = 510;

@@ -7,16 +7,16 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct Core;
 
 struct ReturnValues {
     int32_t number = 0;
     std::string text;  // Shift_JIS
 };
 
-void set_return_number(EngineState& state, int32_t value);
-void set_return_string(EngineState& state, std::string text);
-int32_t return_number(const EngineState& state);
-const std::string& return_string(const EngineState& state);
+void set_return_number(Core& state, int32_t value);
+void set_return_string(Core& state, std::string text);
+int32_t return_number(const Core& state);
+const std::string& return_string(const Core& state);
 
 }  // namespace kaleid

@@ -6,7 +6,7 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct Core;
 
 struct SaveState {
     bool save_points_on = true;  // saveon / saveoff
@@ -14,12 +14,12 @@ struct SaveState {
     int32_t save_points_taken = 0;
 };
 
-bool save_points_enabled(const EngineState& state);
+bool save_points_enabled(const Core& state);
 // The pretext subroutine turns save points off until the page is shown.
-void disable_save_point_once(EngineState& state);
-void take_save_point(EngineState& state);
+void disable_save_point_once(Core& state);
+void take_save_point(Core& state);
 // With errorsave on, the game is saved into slot 999 before an error ends it.
-void enable_error_save(EngineState& state);
-void reset_save_state(EngineState& state);
+void enable_error_save(Core& state);
+void reset_save_state(Core& state);
 
 }  // namespace kaleid

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/engine_state.h"
+#include "engine/core.h"
 #include "engine/interpreter.h"
 #include "platform/files.h"
 
@@ -140,7 +140,7 @@ void load_text_files(ScriptState& script) {
 
 }  // namespace
 
-void load_script(EngineState& state) {
+void load_script(Core& state) {
     ScriptState& script = state.script;
     script.screen_width = 640;
     script.screen_height = 480;

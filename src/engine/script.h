@@ -9,7 +9,7 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct Core;
 
 struct ScriptState {
     std::vector<char> buffer{'\0'};  // ScriptBuffer, always NUL-terminated
@@ -36,7 +36,7 @@ struct ScriptPosition {
     int32_t line = 1;
 };
 
-void load_script(EngineState& state);
+void load_script(Core& state);
 ScriptPosition locate_position(const ScriptState& script, int32_t position);
 
 // The two scramble forms' keys; shared with the script tool through the build.

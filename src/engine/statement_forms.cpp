@@ -1,6 +1,6 @@
 #include "engine/statement_forms.h"
 
-#include "shell/engine_state.h"
+#include "engine/core.h"
 #include "engine/expressions.h"
 #include "engine/labels.h"
 #include "engine/readers.h"
@@ -29,11 +29,11 @@ bool is_name_byte(char c) { return is_name_start(c) || (c >= '0' && c <= '9'); }
 
 }  // namespace
 
-bool parses_cacheable(const EngineState& state) {
+bool parses_cacheable(const Core& state) {
     return state.readers.cache_parses && state.readers.nesting == 0 && !tracing(state);
 }
 
-bool scan_variable(const EngineState& state, int32_t& p, char marker, int32_t& number) {
+bool scan_variable(const Core& state, int32_t& p, char marker, int32_t& number) {
     const char* b = state.script.buffer.data();
     int32_t q = p;
     if (!take_marker(b, q, marker)) return false;
@@ -49,7 +49,7 @@ bool scan_variable(const EngineState& state, int32_t& p, char marker, int32_t& n
     return true;
 }
 
-bool scan_comma(const EngineState& state, int32_t& p) {
+bool scan_comma(const Core& state, int32_t& p) {
     const char* b = state.script.buffer.data();
     int32_t q = p;
     if (!take_marker(b, q, ',')) return false;
@@ -57,7 +57,7 @@ bool scan_comma(const EngineState& state, int32_t& p) {
     return true;
 }
 
-bool scan_expression(const EngineState& state, int32_t& p, int32_t& at) {
+bool scan_expression(const Core& state, int32_t& p, int32_t& at) {
     const CompiledExpression* x = compiled_expression_at(state, p);
     if (!x) return false;
     at = p;
@@ -65,7 +65,7 @@ bool scan_expression(const EngineState& state, int32_t& p, int32_t& at) {
     return true;
 }
 
-bool scan_string(const EngineState& state, int32_t& p, StatementForm& form) {
+bool scan_string(const Core& state, int32_t& p, StatementForm& form) {
     const char* b = state.script.buffer.data();
     int32_t q = p;
     skip_blank_bytes(b, q);
@@ -86,7 +86,7 @@ bool scan_string(const EngineState& state, int32_t& p, StatementForm& form) {
     return true;
 }
 
-bool scan_label(const EngineState& state, int32_t& p, int32_t& row) {
+bool scan_label(const Core& state, int32_t& p, int32_t& row) {
     const char* b = state.script.buffer.data();
     int32_t q = p;
     if (!take_marker(b, q, '*')) return false;
@@ -102,19 +102,19 @@ bool scan_label(const EngineState& state, int32_t& p, int32_t& row) {
     return true;
 }
 
-std::string_view string_operand(const EngineState& state, int32_t source, const std::string& text) {
+std::string_view string_operand(const Core& state, int32_t source, const std::string& text) {
     if (source < 0) return text;
     // As read_string cuts a long variable to its 512-byte buffer.
     return std::string_view(state.variables.strings[source]).substr(0, ParameterBufferSize - 1);
 }
 
-std::string_view string_parameter(const EngineState& state, const StatementForm& form) {
+std::string_view string_parameter(const Core& state, const StatementForm& form) {
     return string_operand(state, form.source, form.text);
 }
 
 namespace {
 
-bool run_numeric_update(EngineState& state, const StatementForm& form) {
+bool run_numeric_update(Core& state, const StatementForm& form) {
     const CompiledExpression* x = compiled_expression_at(state, form.at[0]);
     if (!x) return false;
     int32_t value = run_compiled_expression(state, *x);
@@ -126,7 +126,7 @@ bool run_numeric_update(EngineState& state, const StatementForm& form) {
 
 // `%n,%m` or `%n,literal`: the operand is fixed by the script bytes, so it is
 // taken straight from the form.
-bool run_numeric_update_simple(EngineState& state, const StatementForm& form) {
+bool run_numeric_update_simple(Core& state, const StatementForm& form) {
     int32_t value = form.code[0] ? state.variables.numeric[form.value] : form.value;
     state.script_pos = form.end;
     int32_t& variable = state.variables.numeric[form.number];
@@ -135,7 +135,7 @@ bool run_numeric_update_simple(EngineState& state, const StatementForm& form) {
     return true;
 }
 
-bool run_numeric_step(EngineState& state, const StatementForm& form) {
+bool run_numeric_step(Core& state, const StatementForm& form) {
     int32_t& variable = state.variables.numeric[form.number];
     variable = form.operation(state, variable, form.value);
     state.script_pos = form.end;
@@ -143,7 +143,7 @@ bool run_numeric_step(EngineState& state, const StatementForm& form) {
     return true;
 }
 
-bool run_string_store(EngineState& state, const StatementForm& form) {
+bool run_string_store(Core& state, const StatementForm& form) {
     std::string_view text = string_parameter(state, form);
     std::string& variable = state.variables.strings[form.number];
     if (form.source == form.number) {
@@ -161,7 +161,7 @@ bool run_string_store(EngineState& state, const StatementForm& form) {
 
 }  // namespace
 
-bool compile_numeric_update(EngineState& state, int32_t p, StatementForm& form, NumericOperation operation) {
+bool compile_numeric_update(Core& state, int32_t p, StatementForm& form, NumericOperation operation) {
     if (!scan_variable(state, p, '%', form.number) || !scan_comma(state, p) || !scan_expression(state, p, form.at[0]))
         return false;
     form.end = p;
@@ -176,7 +176,7 @@ bool compile_numeric_update(EngineState& state, int32_t p, StatementForm& form, 
     return true;
 }
 
-bool compile_numeric_step(EngineState& state, int32_t p, StatementForm& form, NumericOperation operation,
+bool compile_numeric_step(Core& state, int32_t p, StatementForm& form, NumericOperation operation,
                           int32_t step) {
     if (!scan_variable(state, p, '%', form.number)) return false;
     form.end = p;
@@ -186,7 +186,7 @@ bool compile_numeric_step(EngineState& state, int32_t p, StatementForm& form, Nu
     return true;
 }
 
-bool compile_string_store(EngineState& state, int32_t p, StatementForm& form, bool append) {
+bool compile_string_store(Core& state, int32_t p, StatementForm& form, bool append) {
     if (!scan_variable(state, p, '$', form.number) || !scan_comma(state, p) || !scan_string(state, p, form))
         return false;
     form.end = p;

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "engine/commands.h"
+#include "engine/core.h"
 #include "engine/destinations.h"
-#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/expressions.h"
 #include "engine/interpreter.h"
@@ -32,14 +32,14 @@ int32_t decimal_value(std::string_view text) {
     return static_cast<int32_t>(negative ? 0u - value : value);
 }
 
-void cmd_len(EngineState& state) {
+void cmd_len(Core& state) {
     int32_t number = read_numeric_destination(state, "lenの第一引数は数字変数です。");
     expect_comma(state);
     set_numeric_variable(state, number, static_cast<int32_t>(read_string(state).size()));
 }
 
 // A start before the string counts from its first byte.
-void cmd_mid(EngineState& state) {
+void cmd_mid(Core& state) {
     int32_t number = read_string_destination(state, "midの第一引数は文字変数です。");
     expect_comma(state);
     std::string source = read_string(state);
@@ -55,7 +55,7 @@ void cmd_mid(EngineState& state) {
 }
 
 // `$n,string,expression,expression`.
-bool run_mid(EngineState& state, const StatementForm& form) {
+bool run_mid(Core& state, const StatementForm& form) {
     const CompiledExpression* start_at = compiled_expression_at(state, form.at[0]);
     const CompiledExpression* count_at = compiled_expression_at(state, form.at[1]);
     if (!start_at || !count_at) return false;
@@ -80,7 +80,7 @@ bool run_mid(EngineState& state, const StatementForm& form) {
     return true;
 }
 
-bool compile_mid(EngineState& state, int32_t p, StatementForm& form) {
+bool compile_mid(Core& state, int32_t p, StatementForm& form) {
     if (!scan_variable(state, p, '$', form.number) || !scan_comma(state, p) || !scan_string(state, p, form) ||
         !scan_comma(state, p) || !scan_expression(state, p, form.at[0]) || !scan_comma(state, p) ||
         !scan_expression(state, p, form.at[1]))
@@ -90,19 +90,19 @@ bool compile_mid(EngineState& state, int32_t p, StatementForm& form) {
     return true;
 }
 
-void cmd_itoa(EngineState& state) {
+void cmd_itoa(Core& state) {
     int32_t number = read_string_destination(state, "itoaの第一引数は文字変数です。");
     expect_comma(state);
     set_string_variable(state, number, std::to_string(evaluate_expression(state)));
 }
 
-void cmd_itoa2(EngineState& state) {
+void cmd_itoa2(Core& state) {
     int32_t number = read_string_destination(state, "itoa2の第一引数は文字変数です。");
     expect_comma(state);
     set_string_variable(state, number, fullwidth_number(evaluate_expression(state)));
 }
 
-void cmd_atoi(EngineState& state) {
+void cmd_atoi(Core& state) {
     int32_t number = read_numeric_destination(state, "atoiの第一引数は数字変数です。");
     expect_comma(state);
     set_numeric_variable(state, number, decimal_value(read_string(state)));
@@ -127,7 +127,7 @@ std::string next_field(std::string_view source, size_t& pos, char separator) {
     return field;
 }
 
-void cmd_split(EngineState& state) {
+void cmd_split(Core& state) {
     std::string source = read_string(state);
     expect_comma(state);
     std::string separator = read_string(state);

@@ -9,17 +9,17 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct Core;
 
 struct TraceState {
     std::FILE* file = nullptr;
 };
 
-bool tracing(const EngineState& state);
-void trace_line(EngineState& state, const SjisText& line);
+bool tracing(const Core& state);
+void trace_line(Core& state, const SjisText& line);
 // "%d.txt line:%d 命令:%s" for the command about to run.
-void trace_command(EngineState& state, std::string_view token);
-bool open_trace(EngineState& state, const char* path);
-void close_trace(EngineState& state);
+void trace_command(Core& state, std::string_view token);
+bool open_trace(Core& state, const char* path);
+void close_trace(Core& state);
 
 }  // namespace kaleid

@@ -6,17 +6,17 @@
 #include <cmath>
 
 #include "engine/commands.h"
+#include "engine/core.h"
 #include "engine/destinations.h"
-#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/expressions.h"
 #include "engine/load_errors.h"
 #include "engine/random.h"
 #include "engine/readers.h"
 #include "engine/return_values.h"
+#include "engine/save_points.h"
 #include "engine/statement_forms.h"
 #include "engine/variables.h"
-#include "engine/save_points.h"
 
 namespace kaleid {
 namespace {
@@ -25,33 +25,33 @@ int32_t wrap(uint32_t value) { return static_cast<int32_t>(value); }
 uint32_t bits(int32_t value) { return static_cast<uint32_t>(value); }
 
 // The operations of add, sub, mul, div and mod on the variable and the value.
-int32_t add_values(EngineState&, int32_t a, int32_t b) { return wrap(bits(a) + bits(b)); }
-int32_t subtract_values(EngineState&, int32_t a, int32_t b) { return wrap(bits(a) - bits(b)); }
-int32_t multiply_values(EngineState&, int32_t a, int32_t b) { return wrap(bits(a) * bits(b)); }
+int32_t add_values(Core&, int32_t a, int32_t b) { return wrap(bits(a) + bits(b)); }
+int32_t subtract_values(Core&, int32_t a, int32_t b) { return wrap(bits(a) - bits(b)); }
+int32_t multiply_values(Core&, int32_t a, int32_t b) { return wrap(bits(a) * bits(b)); }
 
 // The one quotient that does not fit, INT_MIN / -1, wraps to INT_MIN like the
 // other operations; its remainder is 0.
-int32_t divide_values(EngineState& state, int32_t a, int32_t b) {
+int32_t divide_values(Core& state, int32_t a, int32_t b) {
     if (b == 0) report_error(state, "０除算エラー", msg("０で除算しました。"));
     if (b == -1) return wrap(0u - bits(a));
     return a / b;
 }
 
-int32_t remainder_values(EngineState& state, int32_t a, int32_t b) {
+int32_t remainder_values(Core& state, int32_t a, int32_t b) {
     if (b == 0) report_error(state, "０除算エラー", msg("０で剰余演算しました。"));
     if (b == -1) return 0;
     return a % b;
 }
 
 // `%var,expression`: var = op(var, value), then the limits.
-void update_numeric(EngineState& state, std::string_view wrong_destination, NumericOperation op) {
+void update_numeric(Core& state, std::string_view wrong_destination, NumericOperation op) {
     int32_t number = read_numeric_destination(state, wrong_destination);
     expect_comma(state);
     int32_t value = evaluate_expression(state);
     store_clamped(state, number, op(state, numeric_variable(state, number), value));
 }
 
-void cmd_add(EngineState& state) {
+void cmd_add(Core& state) {
     skip_blanks(state);
     if (current_byte(state) == '$') {
         ++state.script_pos;
@@ -64,47 +64,47 @@ void cmd_add(EngineState& state) {
     update_numeric(state, "addの第一引数は数字／文字変数です。", add_values);
 }
 
-bool compile_add(EngineState& state, int32_t p, StatementForm& form) {
+bool compile_add(Core& state, int32_t p, StatementForm& form) {
     int32_t q = p;
     if (scan_variable(state, q, '$', form.number)) return compile_string_store(state, p, form, true);
     return compile_numeric_update(state, p, form, add_values);
 }
 
-void cmd_sub(EngineState& state) { update_numeric(state, "subの第一引数は数字変数です。", subtract_values); }
-void cmd_mul(EngineState& state) { update_numeric(state, "mulの第一引数は数字変数です。", multiply_values); }
-void cmd_div(EngineState& state) { update_numeric(state, "divの第一引数は数字変数です。", divide_values); }
-void cmd_mod(EngineState& state) { update_numeric(state, "modの第一引数は数字変数です。", remainder_values); }
+void cmd_sub(Core& state) { update_numeric(state, "subの第一引数は数字変数です。", subtract_values); }
+void cmd_mul(Core& state) { update_numeric(state, "mulの第一引数は数字変数です。", multiply_values); }
+void cmd_div(Core& state) { update_numeric(state, "divの第一引数は数字変数です。", divide_values); }
+void cmd_mod(Core& state) { update_numeric(state, "modの第一引数は数字変数です。", remainder_values); }
 
 template <NumericOperation Op>
-bool compile_update(EngineState& state, int32_t p, StatementForm& form) {
+bool compile_update(Core& state, int32_t p, StatementForm& form) {
     return compile_numeric_update(state, p, form, Op);
 }
 
-void step_numeric(EngineState& state, std::string_view wrong_destination, uint32_t step) {
+void step_numeric(Core& state, std::string_view wrong_destination, uint32_t step) {
     int32_t number = read_numeric_destination(state, wrong_destination);
     store_clamped(state, number, wrap(bits(numeric_variable(state, number)) + step));
 }
 
-void cmd_inc(EngineState& state) { step_numeric(state, "incの引数は数字変数です。", 1u); }
-void cmd_dec(EngineState& state) { step_numeric(state, "decの引数は数字変数です。", 0u - 1u); }
+void cmd_inc(Core& state) { step_numeric(state, "incの引数は数字変数です。", 1u); }
+void cmd_dec(Core& state) { step_numeric(state, "decの引数は数字変数です。", 0u - 1u); }
 
-bool compile_inc(EngineState& state, int32_t p, StatementForm& form) {
+bool compile_inc(Core& state, int32_t p, StatementForm& form) {
     return compile_numeric_step(state, p, form, add_values, 1);
 }
-bool compile_dec(EngineState& state, int32_t p, StatementForm& form) {
+bool compile_dec(Core& state, int32_t p, StatementForm& form) {
     return compile_numeric_step(state, p, form, add_values, -1);
 }
 
 // An empty range has no value to draw: rnd stores 0 and rnd2 its lower bound,
 // without using up a random number.
-void cmd_rnd(EngineState& state) {
+void cmd_rnd(Core& state) {
     int32_t number = read_numeric_destination(state, "rndの第一引数は数字変数です。");
     expect_comma(state);
     int32_t n = evaluate_expression(state);
     store_clamped(state, number, n > 0 ? next_random(state) % n : 0);
 }
 
-void cmd_rnd2(EngineState& state) {
+void cmd_rnd2(Core& state) {
     int32_t number = read_numeric_destination(state, "rnd2の第一引数は数字変数です。");
     expect_comma(state);
     int32_t a = evaluate_expression(state);
@@ -125,17 +125,17 @@ int32_t scaled_trig(double (*f)(double), int32_t degrees) {
     return static_cast<int32_t>(value);
 }
 
-void trig_command(EngineState& state, std::string_view wrong_destination, double (*f)(double)) {
+void trig_command(Core& state, std::string_view wrong_destination, double (*f)(double)) {
     int32_t number = read_numeric_destination(state, wrong_destination);
     expect_comma(state);
     store_clamped(state, number, scaled_trig(f, evaluate_expression(state)));
 }
 
-void cmd_sin(EngineState& state) { trig_command(state, "sinの第一引数は数字変数です。", [](double x) { return std::sin(x); }); }
-void cmd_cos(EngineState& state) { trig_command(state, "cosの第一引数は数字変数です。", [](double x) { return std::cos(x); }); }
-void cmd_tan(EngineState& state) { trig_command(state, "tanの第一引数は数字変数です。", [](double x) { return std::tan(x); }); }
+void cmd_sin(Core& state) { trig_command(state, "sinの第一引数は数字変数です。", [](double x) { return std::sin(x); }); }
+void cmd_cos(Core& state) { trig_command(state, "cosの第一引数は数字変数です。", [](double x) { return std::cos(x); }); }
+void cmd_tan(Core& state) { trig_command(state, "tanの第一引数は数字変数です。", [](double x) { return std::tan(x); }); }
 
-void cmd_getret(EngineState& state) {
+void cmd_getret(Core& state) {
     skip_blanks(state);
     char c = current_byte(state);
     if (c == '%') {
@@ -153,8 +153,8 @@ void cmd_getret(EngineState& state) {
     }
 }
 
-void cmd_errorsave(EngineState& state) { enable_error_save(state); }
-void cmd_noloaderror(EngineState& state) { suppress_load_errors(state); }
+void cmd_errorsave(Core& state) { enable_error_save(state); }
+void cmd_noloaderror(Core& state) { suppress_load_errors(state); }
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // The assignment and declaration commands: mov and its multi-value forms,
 // movl, dim, the aliases and the value limits.
 #include "engine/commands.h"
-#include "shell/engine_state.h"
+#include "engine/core.h"
 #include "engine/errors.h"
 #include "engine/expressions.h"
 #include "engine/readers.h"
@@ -11,7 +11,7 @@
 namespace kaleid {
 namespace {
 
-void cmd_mov(EngineState& state) {
+void cmd_mov(Core& state) {
     skip_blanks(state);
     char c = current_byte(state);
     if (c == '%') {
@@ -35,9 +35,9 @@ void cmd_mov(EngineState& state) {
     }
 }
 
-int32_t second_value(EngineState&, int32_t, int32_t value) { return value; }
+int32_t second_value(Core&, int32_t, int32_t value) { return value; }
 
-bool compile_mov(EngineState& state, int32_t p, StatementForm& form) {
+bool compile_mov(Core& state, int32_t p, StatementForm& form) {
     int32_t q = p;
     if (scan_variable(state, q, '$', form.number)) return compile_string_store(state, p, form, false);
     return compile_numeric_update(state, p, form, second_value);
@@ -45,7 +45,7 @@ bool compile_mov(EngineState& state, int32_t p, StatementForm& form) {
 
 // mov3 … mov10: N values into a variable and the ones after it.
 template <int N>
-void cmd_mov_n(EngineState& state) {
+void cmd_mov_n(Core& state) {
     if (!take_byte(state, '%'))
         report_error(state, "構文エラー", msg("mov%dの第一引数は数字変数です。", {int64_t{N}}));
     int32_t first = read_number(state);
@@ -57,7 +57,7 @@ void cmd_mov_n(EngineState& state) {
     apply_variable_limits(state);
 }
 
-void cmd_movl(EngineState& state) {
+void cmd_movl(Core& state) {
     if (!take_byte(state, '?')) report_error(state, "エラー", msg("movlの第一引数は?数字です。"));
     ArrayElement element = read_array_reference(state, ArrayMode::Row);
     int32_t last = state.variables.arrays[element.row].largest_index.back();
@@ -69,13 +69,13 @@ void cmd_movl(EngineState& state) {
     }
 }
 
-void cmd_dim(EngineState& state) {
+void cmd_dim(Core& state) {
     if (!take_byte(state, '?')) report_error(state, "エラー", msg("Dim文の第一引数は~数字です。"));
     declare_array(state, read_array_reference(state, ArrayMode::Declaration));
 }
 
 // The name of a new alias and the comma after it; `kind` is "数字" or "文字列".
-std::string read_new_alias_name(EngineState& state, const NameIndex& index, std::string_view kind) {
+std::string read_new_alias_name(Core& state, const NameIndex& index, std::string_view kind) {
     if (static_cast<int32_t>(index.size()) >= MaxAliases)
         report_error(state, "エラー", msg("%sエイリアスが多すぎます。", {sjis_literal(kind)}));
     std::string name = read_token(state);
@@ -86,17 +86,17 @@ std::string read_new_alias_name(EngineState& state, const NameIndex& index, std:
     return name;
 }
 
-void cmd_numalias(EngineState& state) {
+void cmd_numalias(Core& state) {
     std::string name = read_new_alias_name(state, state.variables.numeric_alias_index, "数字");
     define_numeric_alias(state, std::move(name), evaluate_expression(state));
 }
 
-void cmd_stralias(EngineState& state) {
+void cmd_stralias(Core& state) {
     std::string name = read_new_alias_name(state, state.variables.string_alias_index, "文字列");
     define_string_alias(state, std::move(name), read_string(state));
 }
 
-void cmd_intlimit(EngineState& state) {
+void cmd_intlimit(Core& state) {
     int32_t number = read_number(state);
     check_variable_number(state, number);
     expect_comma(state);

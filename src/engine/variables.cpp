@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/engine_state.h"
+#include "engine/core.h"
 #include "engine/errors.h"
 #include "engine/expressions.h"
 #include "engine/readers.h"
@@ -16,11 +16,11 @@ VariableState::VariableState() {
 
 namespace {
 
-[[noreturn, gnu::noinline, gnu::cold]] void variable_out_of_range(EngineState& state, int32_t number) {
+[[noreturn, gnu::noinline, gnu::cold]] void variable_out_of_range(Core& state, int32_t number) {
     report_error(state, "エラー", msg("変数番号%dは範囲外です（0～4095）。", {int64_t{number}}));
 }
 
-[[gnu::noinline]] void clamp_limited_variables(EngineState& state) {
+[[gnu::noinline]] void clamp_limited_variables(Core& state) {
     VariableState& v = state.variables;
     for (int32_t n : v.limited) {
         int32_t& value = v.numeric[n];
@@ -31,37 +31,37 @@ namespace {
 
 }  // namespace
 
-void check_variable_number(EngineState& state, int32_t number) {
+void check_variable_number(Core& state, int32_t number) {
     if (number < 0 || number >= VariableCount) variable_out_of_range(state, number);
 }
 
-int32_t numeric_variable(EngineState& state, int32_t number) {
+int32_t numeric_variable(Core& state, int32_t number) {
     check_variable_number(state, number);
     return state.variables.numeric[number];
 }
 
-void set_numeric_variable(EngineState& state, int32_t number, int32_t value) {
+void set_numeric_variable(Core& state, int32_t number, int32_t value) {
     check_variable_number(state, number);
     state.variables.numeric[number] = value;
 }
 
-const std::string& string_variable(EngineState& state, int32_t number) {
+const std::string& string_variable(Core& state, int32_t number) {
     check_variable_number(state, number);
     return state.variables.strings[number];
 }
 
-void set_string_variable(EngineState& state, int32_t number, std::string value) {
+void set_string_variable(Core& state, int32_t number, std::string value) {
     check_variable_number(state, number);
     state.variables.strings[number] = std::move(value);
 }
 
 namespace {
 
-[[noreturn]] void bad_subscript(EngineState& state) {
+[[noreturn]] void bad_subscript(Core& state) {
     report_error(state, "エラー", msg("配列の添字指定が間違っています。"));
 }
 
-int32_t array_row(const EngineState& state, int32_t array_number) {
+int32_t array_row(const Core& state, int32_t array_number) {
     auto it = state.variables.array_rows.find(array_number);
     return it == state.variables.array_rows.end() ? -1 : it->second;
 }
@@ -69,7 +69,7 @@ int32_t array_row(const EngineState& state, int32_t array_number) {
 // Offset of a fully indexed element. Indices above the declared range were
 // refused when the reference was read; negative ones are refused here, when
 // the element is actually read or written.
-size_t element_offset(EngineState& state, const ArrayElement& element) {
+size_t element_offset(Core& state, const ArrayElement& element) {
     if (element.row < 0 || element.row >= static_cast<int32_t>(state.variables.arrays.size()))
         bad_subscript(state);
     const ArrayRecord& record = state.variables.arrays[element.row];
@@ -85,7 +85,7 @@ size_t element_offset(EngineState& state, const ArrayElement& element) {
 
 }  // namespace
 
-ArrayElement read_array_reference(EngineState& state, ArrayMode mode) {
+ArrayElement read_array_reference(Core& state, ArrayMode mode) {
     ArrayElement element;
     element.array = read_number(state);
     skip_blanks(state);
@@ -125,21 +125,21 @@ ArrayElement read_array_reference(EngineState& state, ArrayMode mode) {
     return element;
 }
 
-ArrayElement read_array_element(EngineState& state) {
+ArrayElement read_array_element(Core& state) {
     return read_array_reference(state, ArrayMode::Element);
 }
 
-int32_t array_get(EngineState& state, const ArrayElement& element) {
+int32_t array_get(Core& state, const ArrayElement& element) {
     size_t offset = element_offset(state, element);
     return state.variables.arrays[element.row].storage[offset];
 }
 
-void array_set(EngineState& state, const ArrayElement& element, int32_t value) {
+void array_set(Core& state, const ArrayElement& element, int32_t value) {
     size_t offset = element_offset(state, element);
     state.variables.arrays[element.row].storage[offset] = value;
 }
 
-void declare_array(EngineState& state, const ArrayElement& declaration) {
+void declare_array(Core& state, const ArrayElement& declaration) {
     VariableState& v = state.variables;
     if (array_row(state, declaration.array) >= 0)
         report_error(state, "エラー", msg("配列変数の二重宣言です。"));
@@ -171,11 +171,11 @@ void declare_array(EngineState& state, const ArrayElement& declaration) {
     v.arrays.push_back(std::move(record));
 }
 
-void apply_variable_limits(EngineState& state) {
+void apply_variable_limits(Core& state) {
     if (!state.variables.limited.empty()) clamp_limited_variables(state);
 }
 
-void set_variable_limits(EngineState& state, int32_t number, int32_t lower, int32_t upper) {
+void set_variable_limits(Core& state, int32_t number, int32_t lower, int32_t upper) {
     check_variable_number(state, number);
     VariableState& v = state.variables;
     v.lower_limit[number] = lower;
@@ -185,7 +185,7 @@ void set_variable_limits(EngineState& state, int32_t number, int32_t lower, int3
     if (upper == NoLimit && it != v.limited.end()) v.limited.erase(it);
 }
 
-std::optional<int32_t> numeric_alias(const EngineState& state, std::string_view name) {
+std::optional<int32_t> numeric_alias(const Core& state, std::string_view name) {
     const VariableState& v = state.variables;
     if (name.empty()) return std::nullopt;  // an empty token is never a name
     const int32_t* row = v.numeric_alias_index.find(name);
@@ -193,14 +193,14 @@ std::optional<int32_t> numeric_alias(const EngineState& state, std::string_view 
     return v.numeric_aliases[*row].value;
 }
 
-const std::string* string_alias(const EngineState& state, std::string_view name) {
+const std::string* string_alias(const Core& state, std::string_view name) {
     const VariableState& v = state.variables;
     if (name.empty()) return nullptr;
     const int32_t* row = v.string_alias_index.find(name);
     return row ? &v.string_aliases[*row].value : nullptr;
 }
 
-void define_numeric_alias(EngineState& state, std::string name, int32_t value) {
+void define_numeric_alias(Core& state, std::string name, int32_t value) {
     // A name read before as something else may now be this alias.
     forget_parses(state);
     VariableState& v = state.variables;
@@ -208,19 +208,19 @@ void define_numeric_alias(EngineState& state, std::string name, int32_t value) {
     v.numeric_aliases.push_back({std::move(name), value});
 }
 
-void define_string_alias(EngineState& state, std::string name, std::string value) {
+void define_string_alias(Core& state, std::string name, std::string value) {
     forget_parses(state);
     VariableState& v = state.variables;
     v.string_alias_index.insert(name, static_cast<int32_t>(v.string_aliases.size()));
     v.string_aliases.push_back({std::move(name), std::move(value)});
 }
 
-void store_clamped(EngineState& state, int32_t number, int32_t value) {
+void store_clamped(Core& state, int32_t number, int32_t value) {
     set_numeric_variable(state, number, value);
     apply_variable_limits(state);
 }
 
-void reset_variables_for_startup(EngineState& state) {
+void reset_variables_for_startup(Core& state) {
     forget_parses(state);  // the aliases go
     VariableState& v = state.variables;
     clear_non_global_variables(state);
@@ -235,7 +235,7 @@ void reset_variables_for_startup(EngineState& state) {
     v.string_alias_index.clear();
 }
 
-void clear_non_global_variables(EngineState& state) {
+void clear_non_global_variables(Core& state) {
     int32_t global_start = state.script.global_variable_start;
     for (int32_t i = 0; i < global_start && i < VariableCount; ++i) {
         state.variables.numeric[i] = 0;

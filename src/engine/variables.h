@@ -14,7 +14,7 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct Core;
 struct CommandDecl;
 
 constexpr int32_t VariableCount = 4096;
@@ -80,38 +80,38 @@ struct ArrayElement {
 };
 
 // Variable numbers are checked: outside 0 … 4095 is a script error.
-void check_variable_number(EngineState& state, int32_t number);
-int32_t numeric_variable(EngineState& state, int32_t number);
-void set_numeric_variable(EngineState& state, int32_t number, int32_t value);
-const std::string& string_variable(EngineState& state, int32_t number);
-void set_string_variable(EngineState& state, int32_t number, std::string value);
+void check_variable_number(Core& state, int32_t number);
+int32_t numeric_variable(Core& state, int32_t number);
+void set_numeric_variable(Core& state, int32_t number, int32_t value);
+const std::string& string_variable(Core& state, int32_t number);
+void set_string_variable(Core& state, int32_t number, std::string value);
 
 // Called with ScriptPos just after the '?'.
-ArrayElement read_array_reference(EngineState& state, ArrayMode mode);
+ArrayElement read_array_reference(Core& state, ArrayMode mode);
 // The element form, as used by every reader and store of an element.
-ArrayElement read_array_element(EngineState& state);
-int32_t array_get(EngineState& state, const ArrayElement& element);
-void array_set(EngineState& state, const ArrayElement& element, int32_t value);
+ArrayElement read_array_element(Core& state);
+int32_t array_get(Core& state, const ArrayElement& element);
+void array_set(Core& state, const ArrayElement& element, int32_t value);
 // Appends an array with the given largest indices, zero-filled.
-void declare_array(EngineState& state, const ArrayElement& declaration);
+void declare_array(Core& state, const ArrayElement& declaration);
 
 // Clamps every limited numeric variable into its limits.
-void apply_variable_limits(EngineState& state);
-void set_variable_limits(EngineState& state, int32_t number, int32_t lower, int32_t upper);
+void apply_variable_limits(Core& state);
+void set_variable_limits(Core& state, int32_t number, int32_t lower, int32_t upper);
 
-std::optional<int32_t> numeric_alias(const EngineState& state, std::string_view name);
-const std::string* string_alias(const EngineState& state, std::string_view name);
-void define_numeric_alias(EngineState& state, std::string name, int32_t value);
-void define_string_alias(EngineState& state, std::string name, std::string value);
+std::optional<int32_t> numeric_alias(const Core& state, std::string_view name);
+const std::string* string_alias(const Core& state, std::string_view name);
+void define_numeric_alias(Core& state, std::string name, int32_t value);
+void define_string_alias(Core& state, std::string name, std::string value);
 
 // Stores a numeric result the way the value commands do: store, then clamp.
-void store_clamped(EngineState& state, int32_t number, int32_t value);
+void store_clamped(Core& state, int32_t number, int32_t value);
 
 // Start-up: variables below the global range cleared, limits off, arrays and
 // aliases gone.
-void reset_variables_for_startup(EngineState& state);
+void reset_variables_for_startup(Core& state);
 // reset_game: every non-global variable cleared.
-void clear_non_global_variables(EngineState& state);
+void clear_non_global_variables(Core& state);
 
 std::span<const CommandDecl> variable_commands();
 

@@ -1,7 +1,7 @@
 #include "graphics/animation.h"
 
-#include "shell/engine_state.h"
 #include "graphics/effects.h"
+#include "graphics/floor.h"
 #include "graphics/scene.h"
 #include "graphics/screen.h"
 #include "platform/messages.h"
@@ -10,14 +10,14 @@ namespace kaleid {
 namespace {
 
 // Input waiting to be handled: the tick gives way to it.
-bool input_waiting(EngineState& state) {
+bool input_waiting(GraphicsFloor& state) {
     for (const Message& m : state.backend->queue().items)
         if (m.kind != MessageKind::Timer) return true;
     return false;
 }
 
 // Layer plug-ins' timers are called here once they exist.
-void tick_layer_plugin(EngineState&, SpriteSlot&) {}
+void tick_layer_plugin(GraphicsFloor&, SpriteSlot&) {}
 
 int32_t delay_of_cell(const Surface& s) {
     if (s.cell_delay != -1) return s.cell_delay;
@@ -51,7 +51,7 @@ bool advance_cell(Surface& s, int64_t now) {
 
 }  // namespace
 
-void animate_layers(EngineState& state) {
+void animate_layers(GraphicsFloor& state) {
     const int64_t now = state.backend->now_ms();
     bool marked = false;
     for (SpriteSlot& slot : state.screen.sprites.slots) {

@@ -3,8 +3,8 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct GraphicsFloor;
 
-void animate_layers(EngineState& state);
+void animate_layers(GraphicsFloor& state);
 
 }  // namespace kaleid

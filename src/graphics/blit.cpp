@@ -6,9 +6,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "shell/engine_state.h"
 #include "graphics/alpha_blend.h"
 #include "graphics/blend.h"
+#include "graphics/floor.h"
 
 namespace kaleid {
 
@@ -265,7 +265,7 @@ void blit_surface_sized(int32_t screen_width, int32_t screen_height, Surface& sr
     if (p.drawn()) draw_placed(src, dst, p, nullptr, method);
 }
 
-void blit_surface_over(const EngineState& state, Surface& src, const Surface& under, Surface& dst,
+void blit_surface_over(const GraphicsFloor& state, Surface& src, const Surface& under, Surface& dst,
                        const ClipRect* clip, int32_t x, int32_t y) {
     const int32_t sw = state.script.screen_width, sh = state.script.screen_height;
     if (!surface_has_image(dst) || dst.bit_count != 24) return;
@@ -288,7 +288,7 @@ void blit_surface_over(const EngineState& state, Surface& src, const Surface& un
     draw_placed(src, dst, p, surface_pixel(under, drawn.left, drawn.top), BlendMethod::Arithmetic);
 }
 
-void blit_surface(const EngineState& state, Surface& src, Surface& dst, const ClipRect* clip,
+void blit_surface(const GraphicsFloor& state, Surface& src, Surface& dst, const ClipRect* clip,
                   int32_t x, int32_t y) {
     // The arithmetic products equal the table's and vectorise (see the blit bench).
     blit_surface_sized(state.script.screen_width, state.script.screen_height, src, dst, clip, x, y,

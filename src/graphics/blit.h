@@ -8,7 +8,7 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct GraphicsFloor;
 
 // How a blend's product is divided by 255: looked up in the BlendTable, or
 // computed in 16-bit arithmetic. Both give the same bytes.
@@ -18,7 +18,7 @@ enum class BlendMethod { Table, Arithmetic };
 // 24-bit `dst`, by the source's mode, alpha and premultiplication. A null clip
 // is the whole destination; every clip is kept within the screen and the
 // destination. Sources other than 24-bit and 8-bit draw nothing.
-void blit_surface(const EngineState& state, Surface& src, Surface& dst, const ClipRect* clip,
+void blit_surface(const GraphicsFloor& state, Surface& src, Surface& dst, const ClipRect* clip,
                   int32_t x, int32_t y);
 // The same loop for a screen of the given size, blending by `method`.
 void blit_surface_sized(int32_t screen_width, int32_t screen_height, Surface& src, Surface& dst,
@@ -26,7 +26,7 @@ void blit_surface_sized(int32_t screen_width, int32_t screen_height, Surface& sr
 // blit_surface as if `under`, a surface the size of dst, had first been
 // copied onto dst within the clip. An alpha picture reads the bytes it lies
 // over from `under` as it blends, so that part of the copy is never made.
-void blit_surface_over(const EngineState& state, Surface& src, const Surface& under, Surface& dst,
+void blit_surface_over(const GraphicsFloor& state, Surface& src, const Surface& under, Surface& dst,
                        const ClipRect* clip, int32_t x, int32_t y);
 
 // Draws the current cell of `src` centred on (cx, cy), scaled by the

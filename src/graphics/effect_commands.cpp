@@ -1,17 +1,17 @@
 // The commands that define effects and their speed.
 #include "engine/commands.h"
 #include "engine/destinations.h"
-#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/readers.h"
 #include "graphics/effects.h"
+#include "graphics/floor.h"
 
 namespace kaleid {
 namespace {
 
 // type [, duration [, image]]: type 1 takes nothing more; masks (15, 18) and
 // libraries (99) name their picture or library.
-EffectEntry read_effect_definition(EngineState& state) {
+EffectEntry read_effect_definition(GraphicsFloor& state) {
     EffectEntry e;
     e.type = read_number(state);
     if (e.type == 1) return e;
@@ -26,7 +26,7 @@ EffectEntry read_effect_definition(EngineState& state) {
     return e;
 }
 
-void cmd_effect(EngineState& state) {
+void cmd_effect(GraphicsFloor& state) {
     int32_t number = read_number(state);
     if (number < 2 || number > 255)
         report_error(state, "パラメータエラー", msg("effect命令の第一パラメータは2～255です。"));
@@ -34,23 +34,23 @@ void cmd_effect(EngineState& state) {
     state.effects.table[static_cast<size_t>(number)] = read_effect_definition(state);
 }
 
-void cmd_windoweffect(EngineState& state) {
+void cmd_windoweffect(GraphicsFloor& state) {
     state.effects.window = read_effect_definition(state);
 }
 
-void cmd_effectblank(EngineState& state) {
+void cmd_effectblank(GraphicsFloor& state) {
     state.effects.blank = read_number(state);
 }
 
-void cmd_effectcut(EngineState& state) {
+void cmd_effectcut(GraphicsFloor& state) {
     state.effects.cut = true;
 }
 
-void cmd_seteffectspeed(EngineState& state) {
+void cmd_seteffectspeed(GraphicsFloor& state) {
     state.effects.speed = read_number(state);
 }
 
-void cmd_geteffectspeed(EngineState& state) {
+void cmd_geteffectspeed(GraphicsFloor& state) {
     int32_t number = read_numeric_destination(state, "geteffectspeedの第一引数は数字変数です。");
     store_clamped(state, number, state.effects.speed);
 }

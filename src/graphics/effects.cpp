@@ -6,7 +6,6 @@
 #include <functional>
 #include <vector>
 
-#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/host.h"
 #include "engine/readers.h"
@@ -14,6 +13,7 @@
 #include "graphics/blend.h"
 #include "graphics/blit.h"
 #include "graphics/fade_bytes.h"
+#include "graphics/floor.h"
 #include "graphics/images.h"
 #include "graphics/scene.h"
 #include "graphics/screen.h"
@@ -25,7 +25,7 @@ namespace {
 // One run of an effect: its rectangle (inclusive, within the screen), the
 // screen size and the duration after speed and skipping.
 struct Run {
-    EngineState& state;
+    GraphicsFloor& state;
     int32_t L, T, R, B;
     int32_t W, H;
     int64_t d;
@@ -35,7 +35,7 @@ struct Run {
     Surface& window() { return state.screen.window_buffer; }
 };
 
-int64_t now(EngineState& state) { return state.backend->now_ms(); }
+int64_t now(GraphicsFloor& state) { return state.backend->now_ms(); }
 
 // The frames of an effect whose every frame follows from the pictures and
 // its own level alone. Where nothing shows the frames (headless), a frame is
@@ -71,7 +71,7 @@ private:
 
 // Handles one waiting message without sleeping, so that a step that is
 // behind does not fall further behind.
-void pump_messages(EngineState& state) {
+void pump_messages(GraphicsFloor& state) {
     MessageQueue& queue = state.backend->queue();
     state.backend->pump_events(queue);
     Message message;
@@ -81,7 +81,7 @@ void pump_messages(EngineState& state) {
 
 // Sleeps through the waits' 2 ms steps up to the deadline; a deadline in the
 // past returns at once.
-void sleep_until(EngineState& state, int64_t deadline) {
+void sleep_until(GraphicsFloor& state, int64_t deadline) {
     for (int64_t left = deadline - now(state); left > 0; left = deadline - now(state)) {
         if (left >= 2)
             pump_one(state);
@@ -90,7 +90,7 @@ void sleep_until(EngineState& state, int64_t deadline) {
     }
 }
 
-void pause(EngineState& state, int64_t ms) {
+void pause(GraphicsFloor& state, int64_t ms) {
     if (ms > 0) sleep_until(state, now(state) + ms);
 }
 
@@ -399,7 +399,7 @@ void hold(Run& run) {
     }
 }
 
-[[noreturn]] void library_effect(EngineState& state) {
+[[noreturn]] void library_effect(GraphicsFloor& state) {
     // Effect libraries are not loaded yet: every library is one that cannot be used.
     report_error(state, "エラー", msg("エフェクトに指定したDLLが不正です"));
 }
@@ -408,7 +408,7 @@ PixelRect dirty_as_rect(const DirtyRect& d) { return {d.left, d.top, d.right, d.
 
 }  // namespace
 
-void run_effect(EngineState& state, int32_t type, int32_t duration, std::string_view image, const PixelRect* rect) {
+void run_effect(GraphicsFloor& state, int32_t type, int32_t duration, std::string_view image, const PixelRect* rect) {
     EffectState& fx = state.effects;
     const bool skipping = state.host->is_skipping(state);
     if (type == 99 && !(fx.speed == 2 || (fx.cut && skipping))) library_effect(state);
@@ -464,7 +464,7 @@ void run_effect(EngineState& state, int32_t type, int32_t duration, std::string_
     if (type != 1) pause(state, fx.blank);
 }
 
-void show_dirty(EngineState& state) {
+void show_dirty(GraphicsFloor& state) {
     int32_t n = read_number(state);
     if (take_byte(state, ',')) {
         int32_t duration = read_number(state);
@@ -483,12 +483,12 @@ void show_dirty(EngineState& state) {
     run_effect(state, e.type, e.duration, e.image, &r);
 }
 
-void show_with_window_effect(EngineState& state, const PixelRect& rect) {
+void show_with_window_effect(GraphicsFloor& state, const PixelRect& rect) {
     const EffectEntry e = state.effects.window;
     run_effect(state, e.type, e.duration, e.image, &rect);
 }
 
-void show_instant(EngineState& state, const PixelRect& rect) {
+void show_instant(GraphicsFloor& state, const PixelRect& rect) {
     run_effect(state, 1, 0, {}, &rect);
 }
 

@@ -11,7 +11,7 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct GraphicsFloor;
 struct CommandDecl;
 
 struct EffectEntry {
@@ -38,15 +38,15 @@ struct EffectState {
 
 // Carries ComposeSurface over the rectangle (null: the whole screen) to
 // DisplaySurface and the window with a transition of that type.
-void run_effect(EngineState& state, int32_t type, int32_t duration, std::string_view image, const PixelRect* rect);
+void run_effect(GraphicsFloor& state, int32_t type, int32_t duration, std::string_view image, const PixelRect* rect);
 // The effect parameter of a scene command: reads it, refreshes the dirty area
 // and runs the effect.
-void show_dirty(EngineState& state);
+void show_dirty(GraphicsFloor& state);
 // Shows a rectangle that the caller has recomposed, with the text window's
 // effect (windoweffect).
-void show_with_window_effect(EngineState& state, const PixelRect& rect);
+void show_with_window_effect(GraphicsFloor& state, const PixelRect& rect);
 // Shows a recomposed rectangle at once (effect 1).
-void show_instant(EngineState& state, const PixelRect& rect);
+void show_instant(GraphicsFloor& state, const PixelRect& rect);
 
 std::span<const CommandDecl> effect_commands();
 

@@ -10,11 +10,11 @@
 
 #include "engine/commands.h"
 #include "engine/destinations.h"
-#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/readers.h"
 #include "engine/value_commands.h"
 #include "engine/variables.h"
+#include "graphics/floor.h"
 #include "graphics/resource_files.h"
 #include "platform/files.h"
 
@@ -25,7 +25,7 @@ namespace {
 // text anyone meant to keep in one, and reading it could exhaust memory.
 constexpr int64_t ReadFileLimit = 64 * 1024 * 1024;
 
-void cmd_fileexist(EngineState& state) {
+void cmd_fileexist(GraphicsFloor& state) {
     int32_t number = read_numeric_destination(state, "fileexistの第一引数は数字変数です。", "エラー");
     expect_comma(state);
     std::string name = read_string(state);
@@ -34,7 +34,7 @@ void cmd_fileexist(EngineState& state) {
 
 // A file that is nowhere to be found leaves the variable as it was. The text
 // ends at a NUL byte, as a string variable always does.
-void cmd_readfile(EngineState& state) {
+void cmd_readfile(GraphicsFloor& state) {
     int32_t number = read_string_destination(state, "readfileの第一引数は文字変数です。");
     expect_comma(state);
     std::string name = read_string(state);
@@ -49,12 +49,12 @@ void cmd_readfile(EngineState& state) {
     set_string_variable(state, number, std::move(text));
 }
 
-void cmd_filecreate(EngineState& state) {
+void cmd_filecreate(GraphicsFloor& state) {
     std::string path = path_for_new_file(read_string(state));
     if (!path.empty()) write_file_atomic(path, "", 0);
 }
 
-void cmd_fileremove(EngineState& state) { remove_file(read_string(state)); }
+void cmd_fileremove(GraphicsFloor& state) { remove_file(read_string(state)); }
 
 }  // namespace
 

@@ -2,8 +2,8 @@
 #include "graphics/graphics_commands.h"
 
 #include "engine/commands.h"
-#include "shell/engine_state.h"
 #include "engine/readers.h"
+#include "graphics/floor.h"
 #include "graphics/images.h"
 #include "graphics/screen.h"
 #include "graphics/sprites.h"
@@ -12,7 +12,7 @@
 namespace kaleid {
 namespace {
 
-void cmd_cell(EngineState& state) {
+void cmd_cell(GraphicsFloor& state) {
     int32_t number = read_number(state);
     expect_comma(state);
     int32_t cell = read_number(state);
@@ -23,11 +23,11 @@ void cmd_cell(EngineState& state) {
     if (sprite_defined(slot) && slot.visible) mark_sprite(state, slot);
 }
 
-void cmd_jpegmode(EngineState& state) {
+void cmd_jpegmode(GraphicsFloor& state) {
     state.images.jpeg_mode = true;
 }
 
-void cmd_transmode(EngineState& state) {
+void cmd_transmode(GraphicsFloor& state) {
     std::string word = read_token(state);
     if (word == "leftup")
         state.images.default_mode = TransparencyMode::LeftUp;

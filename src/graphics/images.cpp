@@ -7,11 +7,11 @@
 
 #include "archive/archive.h"
 #include "archive/resources.h"
-#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/labels.h"
 #include "engine/load_errors.h"
 #include "graphics/bmp.h"
+#include "graphics/floor.h"
 #include "graphics/image_tags.h"
 #include "graphics/resource_files.h"
 #include "graphics/spb.h"
@@ -24,11 +24,11 @@ namespace kaleid {
 
 namespace {
 
-int64_t clock_now(EngineState& state) {
+int64_t clock_now(GraphicsFloor& state) {
     return state.backend ? state.backend->now_ms() : 0;
 }
 
-[[noreturn]] void report_tag_error(EngineState& state, TagError error) {
+[[noreturn]] void report_tag_error(GraphicsFloor& state, TagError error) {
     switch (error) {
         case TagError::NoTextColour:
             report_error(state, "エラー", msg("画像タグ:sの次は色指定#rrggbbです。"));
@@ -83,7 +83,7 @@ bool starts_as_bmp(const std::vector<uint8_t>& bytes) {
 
 // Decodes by the name's extension into the Surface's bitmap. A file that
 // does not decode leaves the Surface without one.
-void decode_picture(EngineState& state, Surface& s, const std::string& name,
+void decode_picture(GraphicsFloor& state, Surface& s, const std::string& name,
                     const std::vector<uint8_t>& bytes, bool loose_file) {
     std::string extension = extension_of(name);
     Surface picture;
@@ -113,7 +113,7 @@ void decode_picture(EngineState& state, Surface& s, const std::string& name,
 // the stream decodes straight into the bitmap, within the limits the BMP
 // reader would set that file; under any other name the file itself goes to
 // the decoder the name picks. An entry that does not decode is no file at all.
-void decode_spb_entry(EngineState& state, Surface& s, const std::string& name, const std::vector<uint8_t>& stream) {
+void decode_spb_entry(GraphicsFloor& state, Surface& s, const std::string& name, const std::vector<uint8_t>& stream) {
     if (extension_of(name) != "bmp") {
         if (std::optional<std::vector<uint8_t>> file = spb_bmp_file(stream))
             decode_picture(state, s, name, *file, true);
@@ -139,7 +139,7 @@ std::string last_three_lower(std::string_view name) {
 
 // Pictures named .jpg or .bmp are looked for in the archive directory itself
 // while the archives are on; a BMP entry must be compressed there.
-bool find_in_archives(EngineState& state, Surface& s, const std::string& name, const std::string& tail) {
+bool find_in_archives(GraphicsFloor& state, Surface& s, const std::string& name, const std::string& tail) {
     std::optional<ArchiveEntry> entry = find_archive_entry(state, name);
     if (!entry) {
         if (state.images.jpeg_mode || load_errors_suppressed(state)) return true;
@@ -162,7 +162,7 @@ bool find_in_archives(EngineState& state, Surface& s, const std::string& name, c
 
 // Finds the file (loose, in the archives, or through the resource fetch) and
 // decodes it. False when a missing file ends the load quietly.
-bool find_and_decode(EngineState& state, Surface& s, const std::string& name) {
+bool find_and_decode(GraphicsFloor& state, Surface& s, const std::string& name) {
     if (file_exists(name)) {
         if (std::optional<std::vector<uint8_t>> bytes = read_whole_file(name))
             decode_picture(state, s, name, *bytes, true);
@@ -201,7 +201,7 @@ void copy_block(const Surface& from, Surface& to, int32_t to_x, int32_t w, int32
 }
 
 // ":m": the colour picture on the left, the mask file's picture on the right.
-void merge_mask(EngineState& state, Surface& s, const ImageTag& tag) {
+void merge_mask(GraphicsFloor& state, Surface& s, const ImageTag& tag) {
     if (tag.cells > 1)
         report_error(state, "エラー",
                      msg("画像指定タグ:mファイル名のときは複数セル画像はサポートしていません。"));
@@ -219,7 +219,7 @@ void merge_mask(EngineState& state, Surface& s, const ImageTag& tag) {
     s.mode = TransparencyMode::Alpha;
 }
 
-void apply_filters(EngineState& state, Surface& s, const ImageTag& tag) {
+void apply_filters(GraphicsFloor& state, Surface& s, const ImageTag& tag) {
     if (!tag.has_brightness && !tag.has_rgb) return;
     if (!surface_has_image(s)) return;
     if (s.bit_count != 24)
@@ -240,7 +240,7 @@ void apply_filters(EngineState& state, Surface& s, const ImageTag& tag) {
         }
 }
 
-void apply_attributes(EngineState& state, Surface& s, const ImageTag& tag) {
+void apply_attributes(GraphicsFloor& state, Surface& s, const ImageTag& tag) {
     if (tag.mode) s.mode = *tag.mode;
     s.key_red = tag.key_red;
     s.key_green = tag.key_green;
@@ -255,7 +255,7 @@ void apply_attributes(EngineState& state, Surface& s, const ImageTag& tag) {
 
 }  // namespace
 
-void load_image_tag(EngineState& state, Surface& s, std::string_view tag_text) {
+void load_image_tag(GraphicsFloor& state, Surface& s, std::string_view tag_text) {
     std::string_view tag = tag_text.substr(0, std::min(tag_text.find('\0'), MaxTagLength));
     if (!s.name.empty() && s.name == tag) {
         s.cell = 0;
@@ -296,7 +296,7 @@ std::string jpeg_mode_tag(std::string_view tag) {
     return out;
 }
 
-void load_image(EngineState& state, Surface& s, std::string_view tag) {
+void load_image(GraphicsFloor& state, Surface& s, std::string_view tag) {
     load_image_tag(state, s, tag);
     // A string sprite has no bitmap until it is drawn: it is no missing file.
     if (!state.images.jpeg_mode || surface_has_image(s) || s.premultiplied) return;
@@ -305,7 +305,7 @@ void load_image(EngineState& state, Surface& s, std::string_view tag) {
     if (!surface_has_image(s)) report_error(state, "ロードエラー(JPEGMODE)", msg("%s", {retry}));
 }
 
-void load_system_image(EngineState& state, Surface& surface, std::string_view tag) {
+void load_system_image(GraphicsFloor& state, Surface& surface, std::string_view tag) {
     bool was = state.images.system_image_load;
     state.images.system_image_load = true;
     try {

@@ -9,7 +9,7 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct GraphicsFloor;
 
 struct ImageLoadState {
     TransparencyMode default_mode = TransparencyMode::LeftUp;  // transmode
@@ -28,12 +28,12 @@ struct ImageLoadState {
 // Loads the picture a tag names into the Surface, retrying a missing ".bmp"
 // as ".jpg" under jpegmode. Reloading the tag the Surface already holds only
 // resets its cell. Errors end the run through report_error.
-void load_image(EngineState& state, Surface& surface, std::string_view tag);
+void load_image(GraphicsFloor& state, Surface& surface, std::string_view tag);
 // The engine's own pictures (cursors, arrows): a missing one becomes a small
 // black picture instead of an error.
-void load_system_image(EngineState& state, Surface& surface, std::string_view tag);
+void load_system_image(GraphicsFloor& state, Surface& surface, std::string_view tag);
 // One attempt, without the jpegmode retry.
-void load_image_tag(EngineState& state, Surface& surface, std::string_view tag);
+void load_image_tag(GraphicsFloor& state, Surface& surface, std::string_view tag);
 
 // The jpegmode form of a tag: "bmp" after its last '.' becomes "jpg", letter
 // by letter where each is found.

@@ -4,6 +4,7 @@
 
 #include "archive/resources.h"
 #include "graphics/bmp.h"
+#include "graphics/floor.h"
 #include "graphics/spb.h"
 #include "graphics/surface.h"
 
@@ -21,7 +22,7 @@ std::optional<std::vector<uint8_t>> decode_entry_file(FILE* archive, const Archi
     return bytes;
 }
 
-std::optional<std::vector<uint8_t>> read_resource(EngineState& state, std::string_view name) {
+std::optional<std::vector<uint8_t>> read_resource(GraphicsFloor& state, std::string_view name) {
     std::optional<ResourceBytes> found = read_resource_bytes(state, name);
     if (!found) return std::nullopt;
     if (found->spb) return spb_bmp_file(found->bytes);

@@ -14,7 +14,7 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct GraphicsFloor;
 
 // The 24-bit BMP file of an SPB stream; nullopt when the stream does not decode.
 std::optional<std::vector<uint8_t>> spb_bmp_file(const std::vector<uint8_t>& stream);
@@ -24,6 +24,6 @@ std::optional<std::vector<uint8_t>> decode_entry_file(FILE* archive, const Archi
 
 // The bytes of a named resource (an archived SPB picture as a BMP file);
 // nullopt when it is nowhere to be found.
-std::optional<std::vector<uint8_t>> read_resource(EngineState& state, std::string_view name);
+std::optional<std::vector<uint8_t>> read_resource(GraphicsFloor& state, std::string_view name);
 
 }  // namespace kaleid

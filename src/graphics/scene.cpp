@@ -5,18 +5,18 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/engine_state.h"
 #include "graphics/blit.h"
+#include "graphics/floor.h"
 
 namespace kaleid {
 namespace {
 
 // Layers that other parts of the engine will draw; nothing yet.
-void compose_screen_filters(EngineState&, const ClipRect&) {}
-void compose_bars_and_numbers(EngineState&, const ClipRect&) {}
-void draw_layer_plugin(EngineState&, const SpriteSlot&, const ClipRect&) {}
+void compose_screen_filters(GraphicsFloor&, const ClipRect&) {}
+void compose_bars_and_numbers(GraphicsFloor&, const ClipRect&) {}
+void draw_layer_plugin(GraphicsFloor&, const SpriteSlot&, const ClipRect&) {}
 
-bool covers_screen(const EngineState& state, const Surface& s, int32_t x, int32_t y) {
+bool covers_screen(const GraphicsFloor& state, const Surface& s, int32_t x, int32_t y) {
     return s.mode == TransparencyMode::Copy && surface_has_image(s) && x <= 0 && y <= 0 &&
            x + cell_width(s) >= state.script.screen_width && y + s.height >= state.script.screen_height;
 }
@@ -25,7 +25,7 @@ bool covers_screen(const EngineState& state, const Surface& s, int32_t x, int32_
 
 // Layers that this refresh does not draw do not count, or the old picture
 // would show through.
-bool background_hidden(const EngineState& state) {
+bool background_hidden(const GraphicsFloor& state) {
     const SceneState& scene = state.scene;
     if (!scene.all_sprites_hidden) {
         for (const SpriteSlot& slot : state.screen.sprites.slots)
@@ -44,7 +44,7 @@ bool background_hidden(const EngineState& state) {
 
 namespace {
 
-void compose_background(EngineState& state, const ClipRect& area) {
+void compose_background(GraphicsFloor& state, const ClipRect& area) {
     ScreenState& screen = state.screen;
     const SceneState& scene = state.scene;
     if (scene.bg_offset_x == -1) {
@@ -62,13 +62,13 @@ void compose_background(EngineState& state, const ClipRect& area) {
 
 // The background drawn as a plain copy of the screen's pixels, which a
 // picture can blend straight from (blit_surface_over).
-bool background_is_plain_copy(const EngineState& state) {
+bool background_is_plain_copy(const GraphicsFloor& state) {
     const Surface& bg = state.screen.background;
     return state.scene.bg_offset_x == -1 && bg.mode == TransparencyMode::Copy && bg.alpha == -1 &&
            bg.bit_count == 24 && bg.cells == 1;
 }
 
-bool any_sprite_drawn(const EngineState& state, int32_t from, int32_t to) {
+bool any_sprite_drawn(const GraphicsFloor& state, int32_t from, int32_t to) {
     for (int32_t n = from; n >= to; --n) {
         const SpriteSlot& slot = state.screen.sprites.slots[static_cast<size_t>(n)];
         if (!slot.tag.empty() && slot.visible) return true;
@@ -80,7 +80,7 @@ bool any_sprite_drawn(const EngineState& state, int32_t from, int32_t to) {
 // nothing between them: where a picture lies over pixels nothing was drawn
 // on yet, it blends straight from the background (blit_surface_over), and
 // the background is copied only where no picture lies.
-void compose_standing_over_background(EngineState& state, const ClipRect& area) {
+void compose_standing_over_background(GraphicsFloor& state, const ClipRect& area) {
     ScreenState& screen = state.screen;
     std::vector<ClipRect> uncovered{area}, still, composed;
     for (int32_t slot : standing_draw_order(state.scene.stand_order)) {
@@ -110,7 +110,7 @@ void compose_standing_over_background(EngineState& state, const ClipRect& area) 
     for (const ClipRect& u : uncovered) blit_surface(state, screen.background, screen.compose, &u, 0, 0);
 }
 
-void compose_sprites(EngineState& state, int32_t from, int32_t to, const ClipRect& area) {
+void compose_sprites(GraphicsFloor& state, int32_t from, int32_t to, const ClipRect& area) {
     for (int32_t n = from; n >= to; --n) {
         SpriteSlot& slot = state.screen.sprites.slots[static_cast<size_t>(n)];
         if (slot.tag.empty() || !slot.visible) continue;
@@ -137,13 +137,13 @@ std::array<int32_t, 3> standing_draw_order(const std::string& order) {
 
 namespace {
 
-void compose_overlay(EngineState& state, const SceneOverlay& overlay, const PixelRect& area) {
+void compose_overlay(GraphicsFloor& state, const SceneOverlay& overlay, const PixelRect& area) {
     if (overlay.compose) overlay.compose(state, area);
 }
 
 }  // namespace
 
-void refresh(EngineState& state, const PixelRect* rect) {
+void refresh(GraphicsFloor& state, const PixelRect* rect) {
     const int32_t w = state.script.screen_width, h = state.script.screen_height;
     PixelRect r = rect ? *rect : PixelRect{0, 0, w - 1, h - 1};
     ClipRect area{std::max(r.left, 0), std::max(r.top, 0),
@@ -180,24 +180,24 @@ void refresh(EngineState& state, const PixelRect* rect) {
     if (!window_back) compose_overlay(state, window, area);
 }
 
-void before_scene_change(EngineState& state, bool for_pictures) {
+void before_scene_change(GraphicsFloor& state, bool for_pictures) {
     const SceneOverlay& window = state.overlays.text_window;
     if (window.before_scene_change) window.before_scene_change(state, for_pictures);
 }
 
-void mark_standing(EngineState& state, int32_t slot) {
+void mark_standing(GraphicsFloor& state, int32_t slot) {
     const StandingPicture& p = state.scene.stand[static_cast<size_t>(slot)];
     if (p.name.empty()) return;
     mark_dirty(state, p.x, p.y, p.x + cell_width(p.surface) + 1, p.y + p.surface.height + 1);
 }
 
-void scene_startup_defaults(EngineState& state, int32_t w, int32_t h) {
+void scene_startup_defaults(GraphicsFloor& state, int32_t w, int32_t h) {
     state.scene = SceneState{};
     state.scene.stand_centre_x = {w / 4, w / 2, 3 * (w / 4)};
     state.scene.stand_base_y = h;
 }
 
-void reset_scene(EngineState& state) {
+void reset_scene(GraphicsFloor& state) {
     SceneState& scene = state.scene;
     scene.bg_name.clear();
     for (StandingPicture& p : scene.stand) {

@@ -12,7 +12,7 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct GraphicsFloor;
 
 // Slots of the standing pictures.
 enum StandSlot : int32_t { StandLeft = 0, StandCentre = 1, StandRight = 2 };
@@ -27,12 +27,12 @@ struct StandingPicture {
 // text window now, plug-in layers later. An empty slot draws nothing.
 struct SceneOverlay {
     // Draws over an area of ComposeSurface.
-    void (*compose)(EngineState& state, const PixelRect& area) = nullptr;
+    void (*compose)(GraphicsFloor& state, const PixelRect& area) = nullptr;
     // Lies behind the front sprites instead of over them.
-    bool (*behind_sprites)(const EngineState& state) = nullptr;
+    bool (*behind_sprites)(const GraphicsFloor& state) = nullptr;
     // A scene command is about to change the background, or (`for_pictures`)
     // the standing pictures.
-    void (*before_scene_change)(EngineState& state, bool for_pictures) = nullptr;
+    void (*before_scene_change)(GraphicsFloor& state, bool for_pictures) = nullptr;
 };
 
 // Registered once when the game is assembled; resets of the scene keep them.
@@ -55,21 +55,21 @@ struct SceneState {
 
 // Recomposes ComposeSurface over the rectangle (one pixel more to the right
 // and below); null is the whole screen. Does not touch the window.
-void refresh(EngineState& state, const PixelRect* rect);
+void refresh(GraphicsFloor& state, const PixelRect* rect);
 // Tells the overlays that a scene command is about to change the background,
 // or (`for_pictures`) the standing pictures.
-void before_scene_change(EngineState& state, bool for_pictures);
+void before_scene_change(GraphicsFloor& state, bool for_pictures);
 // The per-game reset of the scene layers.
-void reset_scene(EngineState& state);
+void reset_scene(GraphicsFloor& state);
 // The values every start begins from once the screen size is known: the
 // standing pictures' places and the define-time settings of the scene.
-void scene_startup_defaults(EngineState& state, int32_t screen_width, int32_t screen_height);
+void scene_startup_defaults(GraphicsFloor& state, int32_t screen_width, int32_t screen_height);
 
 // True when an opaque layer that the refresh draws covers the whole screen,
 // so that the background need not be drawn.
-bool background_hidden(const EngineState& state);
+bool background_hidden(const GraphicsFloor& state);
 // Marks a standing picture's box dirty (nothing for an empty slot).
-void mark_standing(EngineState& state, int32_t slot);
+void mark_standing(GraphicsFloor& state, int32_t slot);
 // The slots in drawing order, back to front; -1 entries draw nothing.
 std::array<int32_t, 3> standing_draw_order(const std::string& order);
 

@@ -3,11 +3,11 @@
 #include <optional>
 
 #include "engine/commands.h"
-#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/readers.h"
 #include "graphics/blit.h"
 #include "graphics/effects.h"
+#include "graphics/floor.h"
 #include "graphics/images.h"
 #include "graphics/scene.h"
 #include "graphics/screen.h"
@@ -36,7 +36,7 @@ std::optional<uint32_t> background_colour(const std::string& name) {
     return value;
 }
 
-bool word_at(const EngineState& state, std::string_view word) {
+bool word_at(const GraphicsFloor& state, std::string_view word) {
     const char* b = state.script.buffer.data() + state.script_pos;
     for (size_t i = 0; i < word.size(); ++i)
         if (b[i] != word[i]) return false;
@@ -45,7 +45,7 @@ bool word_at(const EngineState& state, std::string_view word) {
 }
 
 // bg's picture: a bare colour or word as the script writes it, or a string.
-std::string read_background_name(EngineState& state) {
+std::string read_background_name(GraphicsFloor& state) {
     skip_blanks(state);
     if (current_byte(state) == '#') {
         ++state.script_pos;
@@ -65,13 +65,13 @@ std::string read_background_name(EngineState& state) {
     return read_string(state);
 }
 
-void release_standing(EngineState& state, int32_t slot) {
+void release_standing(GraphicsFloor& state, int32_t slot) {
     StandingPicture& p = state.scene.stand[static_cast<size_t>(slot)];
     surface_release_image(p.surface);
     p.name.clear();
 }
 
-void load_background(EngineState& state, const std::string& name) {
+void load_background(GraphicsFloor& state, const std::string& name) {
     const int32_t w = state.script.screen_width, h = state.script.screen_height;
     SceneState& scene = state.scene;
     Surface& background = state.screen.background;
@@ -93,7 +93,7 @@ void load_background(EngineState& state, const std::string& name) {
     background = std::move(centred);
 }
 
-void cmd_bg(EngineState& state) {
+void cmd_bg(GraphicsFloor& state) {
     before_scene_change(state, false);
     std::string name = read_background_name(state);
     expect_comma(state);
@@ -106,7 +106,7 @@ void cmd_bg(EngineState& state) {
 
 // The slot a position character names ('a' is all three for cl); -1 for any
 // other character, which is stepped over all the same.
-int32_t read_position(EngineState& state) {
+int32_t read_position(GraphicsFloor& state) {
     skip_blanks(state);
     char c = static_cast<char>(current_byte(state) | 0x20);
     int32_t slot = c == 'l' ? StandLeft : c == 'c' ? StandCentre : c == 'r' ? StandRight : c == 'a' ? 3 : -1;
@@ -115,7 +115,7 @@ int32_t read_position(EngineState& state) {
     return slot;
 }
 
-void cmd_ld(EngineState& state) {
+void cmd_ld(GraphicsFloor& state) {
     before_scene_change(state, true);
     int32_t slot = read_position(state);
     expect_comma(state);
@@ -135,7 +135,7 @@ void cmd_ld(EngineState& state) {
     show_dirty(state);
 }
 
-void cmd_cl(EngineState& state) {
+void cmd_cl(GraphicsFloor& state) {
     before_scene_change(state, true);
     int32_t slot = read_position(state);
     for (int32_t s : {StandLeft, StandCentre, StandRight}) {
@@ -147,7 +147,7 @@ void cmd_cl(EngineState& state) {
     show_dirty(state);
 }
 
-void cmd_tal(EngineState& state) {
+void cmd_tal(GraphicsFloor& state) {
     before_scene_change(state, true);
     int32_t slot = read_position(state);
     expect_comma(state);
@@ -160,31 +160,31 @@ void cmd_tal(EngineState& state) {
     show_dirty(state);
 }
 
-void cmd_humanz(EngineState& state) {
+void cmd_humanz(GraphicsFloor& state) {
     int32_t n = read_number(state);
     if (n < 0 || n > 999) report_error(state, "エラー", msg("humanz指定が範囲外です。"));
     state.scene.sprite_split = n;
 }
 
-void cmd_humanpos(EngineState& state) {
+void cmd_humanpos(GraphicsFloor& state) {
     for (size_t i = 0; i < 3; ++i) {
         if (i > 0) expect_comma(state);
         state.scene.stand_centre_x[i] = read_number(state);
     }
 }
 
-void cmd_underline(EngineState& state) {
+void cmd_underline(GraphicsFloor& state) {
     state.scene.stand_base_y = read_number(state);
 }
 
-void cmd_humanorder(EngineState& state) {
+void cmd_humanorder(GraphicsFloor& state) {
     state.scene.stand_order = read_string(state);
     expect_comma(state);
     mark_whole_screen(state);
     show_dirty(state);
 }
 
-void cmd_bgalia(EngineState& state) {
+void cmd_bgalia(GraphicsFloor& state) {
     SceneState& scene = state.scene;
     scene.bg_offset_x = read_number(state);
     expect_comma(state);
@@ -195,11 +195,11 @@ void cmd_bgalia(EngineState& state) {
     scene.bg_height = read_number(state);
 }
 
-void cmd_print(EngineState& state) {
+void cmd_print(GraphicsFloor& state) {
     show_dirty(state);
 }
 
-void cmd_repaint(EngineState& state) {
+void cmd_repaint(GraphicsFloor& state) {
     refresh(state, nullptr);
     show_instant(state, {0, 0, state.script.screen_width - 1, state.script.screen_height - 1});
 }

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "shell/engine_state.h"
+#include "graphics/floor.h"
 #include "graphics/scene.h"
 
 namespace kaleid {
 
-void create_screen_surfaces(EngineState& state, int32_t width, int32_t height) {
+void create_screen_surfaces(GraphicsFloor& state, int32_t width, int32_t height) {
     ScreenState& s = state.screen;
     for (Surface* surface : {&s.display, &s.compose, &s.background, &s.work, &s.window_buffer})
         create_surface(*surface, width, height);
@@ -15,7 +15,7 @@ void create_screen_surfaces(EngineState& state, int32_t width, int32_t height) {
     state.effects = EffectState{};
 }
 
-void clear_screen_black(EngineState& state) {
+void clear_screen_black(GraphicsFloor& state) {
     ScreenState& s = state.screen;
     for (Surface* surface : {&s.display, &s.compose, &s.background, &s.work, &s.window_buffer})
         fill_surface(*surface, 0);
@@ -24,11 +24,11 @@ void clear_screen_black(EngineState& state) {
     present_window(state, {0, 0, s.window_buffer.width - 1, s.window_buffer.height - 1});
 }
 
-void present_window(EngineState& state, const PixelRect& rect) {
+void present_window(GraphicsFloor& state, const PixelRect& rect) {
     state.backend->present(surface_view(state.screen.window_buffer), rect);
 }
 
-const Surface& window_picture(const EngineState& state) {
+const Surface& window_picture(const GraphicsFloor& state) {
     return state.screen.window_buffer;
 }
 
@@ -36,7 +36,7 @@ bool dirty_empty(const DirtyRect& r) {
     return r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0;
 }
 
-void mark_dirty(EngineState& state, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+void mark_dirty(GraphicsFloor& state, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     DirtyRect& d = state.screen.dirty;
     if (dirty_empty(d)) {
         d = {left, top, right, bottom};
@@ -52,7 +52,7 @@ void mark_dirty(EngineState& state, int32_t left, int32_t top, int32_t right, in
     d.bottom = std::min(d.bottom, state.script.screen_height - 1);
 }
 
-void mark_whole_screen(EngineState& state) {
+void mark_whole_screen(GraphicsFloor& state) {
     mark_dirty(state, 0, 0, state.script.screen_width, state.script.screen_height);
 }
 

@@ -7,7 +7,7 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct GraphicsFloor;
 
 // Inclusive; all four 0 means empty.
 struct DirtyRect {
@@ -24,17 +24,17 @@ struct ScreenState {
     DirtyRect dirty;
 };
 
-void create_screen_surfaces(EngineState& state, int32_t width, int32_t height);
+void create_screen_surfaces(GraphicsFloor& state, int32_t width, int32_t height);
 // Black screen and drawing surfaces, shown at once.
-void clear_screen_black(EngineState& state);
+void clear_screen_black(GraphicsFloor& state);
 // Sends the window buffer's rectangle to the window.
-void present_window(EngineState& state, const PixelRect& rect);
-const Surface& window_picture(const EngineState& state);
+void present_window(GraphicsFloor& state, const PixelRect& rect);
+const Surface& window_picture(const GraphicsFloor& state);
 
 // Unions the rectangle into the dirty area, kept within the screen.
-void mark_dirty(EngineState& state, int32_t left, int32_t top, int32_t right, int32_t bottom);
+void mark_dirty(GraphicsFloor& state, int32_t left, int32_t top, int32_t right, int32_t bottom);
 bool dirty_empty(const DirtyRect& rect);
 // The dirty area grows to the whole screen.
-void mark_whole_screen(EngineState& state);
+void mark_whole_screen(GraphicsFloor& state);
 
 }  // namespace kaleid

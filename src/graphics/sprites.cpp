@@ -1,11 +1,11 @@
 #include "graphics/sprites.h"
 
-#include "shell/engine_state.h"
 #include "engine/errors.h"
+#include "graphics/floor.h"
 
 namespace kaleid {
 
-SpriteSlot& sprite_slot(EngineState& state, int32_t number) {
+SpriteSlot& sprite_slot(GraphicsFloor& state, int32_t number) {
     if (number < 0 || number >= SpriteTable::Count)
         report_error(state, "エラー", msg("スプライト番号%dは範囲外です。", {int64_t{number}}));
     return state.screen.sprites.slots[static_cast<size_t>(number)];
@@ -15,7 +15,7 @@ bool sprite_defined(const SpriteSlot& slot) {
     return !slot.tag.empty();
 }
 
-void mark_sprite(EngineState& state, const SpriteSlot& slot) {
+void mark_sprite(GraphicsFloor& state, const SpriteSlot& slot) {
     if (!slot.tag.empty() && slot.tag[0] == '*') {
         mark_dirty(state, 0, 0, state.script.screen_width, state.script.screen_height);
         return;

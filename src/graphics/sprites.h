@@ -9,7 +9,7 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct GraphicsFloor;
 
 struct SpriteSlot {
     Surface surface;
@@ -24,10 +24,10 @@ struct SpriteTable {
 };
 
 // The slot of a script's sprite number; a number outside 0–999 is a script error.
-SpriteSlot& sprite_slot(EngineState& state, int32_t number);
+SpriteSlot& sprite_slot(GraphicsFloor& state, int32_t number);
 bool sprite_defined(const SpriteSlot& slot);
 // Marks the slot's area dirty: its picture's box, or the whole screen for a
 // layer plug-in ("*n").
-void mark_sprite(EngineState& state, const SpriteSlot& slot);
+void mark_sprite(GraphicsFloor& state, const SpriteSlot& slot);
 
 }  // namespace kaleid

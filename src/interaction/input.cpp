@@ -1,22 +1,22 @@
 #include "interaction/input.h"
 
-#include "shell/engine_state.h"
+#include "engine/modes.h"
+#include "interaction/floor.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
 #include "sound/sounds.h"
-#include "engine/modes.h"
 
 namespace kaleid {
 
-bool key_down(EngineState& state, int32_t vk) { return state.backend->has_focus() && state.backend->key_down(vk); }
+bool key_down(InteractionFloor& state, int32_t vk) { return state.backend->has_focus() && state.backend->key_down(vk); }
 
-bool ctrl_held(EngineState& state) {
+bool ctrl_held(InteractionFloor& state) {
     if (!key_down(state, vk::Control)) return false;
     return !state.input.ctrl_alt || key_down(state, vk::Menu);
 }
 
-void record_input_message(EngineState& state, const Message& message) {
+void record_input_message(InteractionFloor& state, const Message& message) {
     InputState& input = state.input;
     if (message.kind != MessageKind::Timer) input.last_message = static_cast<int32_t>(message.kind);
     switch (message.kind) {
@@ -60,12 +60,12 @@ void record_input_message(EngineState& state, const Message& message) {
     }
 }
 
-void clear_clicks(EngineState& state) {
+void clear_clicks(InteractionFloor& state) {
     state.input.left_click = false;
     state.input.right_click = false;
 }
 
-void clear_button_key_reports(EngineState& state) {
+void clear_button_key_reports(InteractionFloor& state) {
     KeyReports& r = state.input.reports;
     bool wheel = r.report_wheel, esc_space = r.report_esc_space;
     r = KeyReports{};

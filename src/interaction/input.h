@@ -6,7 +6,7 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct InteractionFloor;
 struct Message;
 
 struct KeyReports {
@@ -42,14 +42,14 @@ struct InputState {
 };
 
 // True only while the game window has the focus and the key is held.
-bool key_down(EngineState& state, int32_t vk);
+bool key_down(InteractionFloor& state, int32_t vk);
 // The momentary skip: Ctrl, or Ctrl with Alt after `ctrlalt`.
-bool ctrl_held(EngineState& state);
+bool ctrl_held(InteractionFloor& state);
 
 // The window procedure's share of a mouse, key or character message.
-void record_input_message(EngineState& state, const Message& message);
-void clear_clicks(EngineState& state);
+void record_input_message(InteractionFloor& state, const Message& message);
+void clear_clicks(InteractionFloor& state);
 // The report switches that btndef clears with the other button settings.
-void clear_button_key_reports(EngineState& state);
+void clear_button_key_reports(InteractionFloor& state);
 
 }  // namespace kaleid

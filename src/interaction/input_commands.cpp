@@ -4,40 +4,39 @@
 
 #include "engine/commands.h"
 #include "engine/destinations.h"
-#include "engine/host.h"
-#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/expressions.h"
+#include "engine/host.h"
 #include "engine/readers.h"
 #include "engine/variables.h"
+#include "interaction/floor.h"
 #include "interaction/input.h"
 #include "interaction/waits.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
-#include "text/text_window.h"
 
 namespace kaleid {
 namespace {
 
-int64_t now(EngineState& state) { return state.backend->now_ms(); }
+int64_t now(InteractionFloor& state) { return state.backend->now_ms(); }
 
-void cmd_wait(EngineState& state) { timed_wait(state, read_number(state), false); }
-void cmd_delay(EngineState& state) { timed_wait(state, read_number(state), true); }
+void cmd_wait(InteractionFloor& state) { timed_wait(state, read_number(state), false); }
+void cmd_delay(InteractionFloor& state) { timed_wait(state, read_number(state), true); }
 
-void cmd_resettimer(EngineState& state) { state.input.timer_base = now(state); }
+void cmd_resettimer(InteractionFloor& state) { state.input.timer_base = now(state); }
 
-void cmd_gettimer(EngineState& state) {
+void cmd_gettimer(InteractionFloor& state) {
     int32_t number = read_numeric_destination(state, "gettimerの引数は数字変数です。");
     store_clamped(state, number, static_cast<int32_t>(now(state) - state.input.timer_base));
 }
 
-void cmd_waittimer(EngineState& state) {
+void cmd_waittimer(InteractionFloor& state) {
     int32_t ms = read_number(state);
     pump_one(state);
     while (now(state) < state.input.timer_base + ms) pump_one(state);
 }
 
-void cmd_getmousepos(EngineState& state) {
+void cmd_getmousepos(InteractionFloor& state) {
     int32_t x_number = read_numeric_destination(state, "getmouseposの第一引数は数字変数です。");
     expect_comma(state);
     int32_t y_number = read_numeric_destination(state, "getmouseposの第ニ引数は数字変数です。");
@@ -47,43 +46,33 @@ void cmd_getmousepos(EngineState& state) {
     set_numeric_variable(state, y_number, y);
 }
 
-void cmd_getcursorpos(EngineState& state) {
-    int32_t x_number = read_numeric_destination(state, "getcurposの第１，２引数は数字変数です。");
-    expect_comma(state);
-    int32_t y_number = read_numeric_destination(state, "getcurposの第１，２引数は数字変数です。");
-    int32_t x = 0, y = 0;
-    text_cursor_position(state, x, y);
-    store_clamped(state, x_number, x);
-    store_clamped(state, y_number, y);
-}
-
-void cmd_movemousecursor(EngineState& state) {
+void cmd_movemousecursor(InteractionFloor& state) {
     int32_t x = read_number(state);
     expect_comma(state);
     int32_t y = read_number(state);
     state.backend->warp_mouse(x, y);
 }
 
-void cmd_isdown(EngineState& state) {
+void cmd_isdown(InteractionFloor& state) {
     int32_t number = read_numeric_destination(state, "isdownの引数は数字変数です。");
     set_numeric_variable(state, number, key_down(state, vk::LeftButton) ? 1 : 0);
 }
 
-void cmd_ctrlalt(EngineState& state) { state.input.ctrl_alt = true; }
-void cmd_usewheel(EngineState& state) { state.input.reports.report_wheel = true; }
-void cmd_useescspc(EngineState& state) { state.input.reports.report_esc_space = true; }
-void cmd_spclclk(EngineState& state) { state.input.reports.space_is_click = true; }
-void cmd_getpage(EngineState& state) { state.input.reports.report_page = true; }
-void cmd_getpageup(EngineState& state) { state.input.reports.report_pageup = true; }
-void cmd_getinsert(EngineState& state) { state.input.reports.report_insert = true; }
-void cmd_getzxc(EngineState& state) { state.input.reports.report_zxc = true; }
-void cmd_getcursor(EngineState& state) { state.input.reports.report_cursor = true; }
-void cmd_getenter(EngineState& state) { state.input.reports.report_enter = true; }
-void cmd_gettab(EngineState& state) { state.input.reports.report_tab = true; }
-void cmd_getfunction(EngineState& state) { state.input.reports.report_function = true; }
-void cmd_getskipoff(EngineState& state) { state.input.reports.report_skip_change = true; }
+void cmd_ctrlalt(InteractionFloor& state) { state.input.ctrl_alt = true; }
+void cmd_usewheel(InteractionFloor& state) { state.input.reports.report_wheel = true; }
+void cmd_useescspc(InteractionFloor& state) { state.input.reports.report_esc_space = true; }
+void cmd_spclclk(InteractionFloor& state) { state.input.reports.space_is_click = true; }
+void cmd_getpage(InteractionFloor& state) { state.input.reports.report_page = true; }
+void cmd_getpageup(InteractionFloor& state) { state.input.reports.report_pageup = true; }
+void cmd_getinsert(InteractionFloor& state) { state.input.reports.report_insert = true; }
+void cmd_getzxc(InteractionFloor& state) { state.input.reports.report_zxc = true; }
+void cmd_getcursor(InteractionFloor& state) { state.input.reports.report_cursor = true; }
+void cmd_getenter(InteractionFloor& state) { state.input.reports.report_enter = true; }
+void cmd_gettab(InteractionFloor& state) { state.input.reports.report_tab = true; }
+void cmd_getfunction(InteractionFloor& state) { state.input.reports.report_function = true; }
+void cmd_getskipoff(InteractionFloor& state) { state.input.reports.report_skip_change = true; }
 
-void cmd_escoutcursor(EngineState& state) {
+void cmd_escoutcursor(InteractionFloor& state) {
     KeyReports& r = state.input.reports;
     r.esc_cursor_x = read_number(state);
     expect_comma(state);
@@ -99,7 +88,6 @@ std::span<const CommandDecl> interaction_commands() {
         {"delay", CommandPhase::Game, on<cmd_delay>},
         {"escoutcursor", CommandPhase::Game, on<cmd_escoutcursor>},
         {"getcursor", CommandPhase::Game, on<cmd_getcursor>},
-        {"getcursorpos", CommandPhase::Game, on<cmd_getcursorpos>},
         {"getenter", CommandPhase::Game, on<cmd_getenter>},
         {"getfunction", CommandPhase::Game, on<cmd_getfunction>},
         {"getinsert", CommandPhase::Game, on<cmd_getinsert>},

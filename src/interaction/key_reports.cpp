@@ -3,7 +3,7 @@
 #include <array>
 
 #include "engine/host.h"
-#include "shell/engine_state.h"
+#include "interaction/floor.h"
 #include "interaction/input.h"
 #include "interaction/waits.h"
 #include "platform/keys.h"
@@ -14,7 +14,7 @@ namespace {
 
 // Waits until the key is up (pumping messages, so the wait cannot hang),
 // at most `limit_ms` unless that is negative.
-void wait_for_release(EngineState& state, int32_t vk, int32_t limit_ms) {
+void wait_for_release(InteractionFloor& state, int32_t vk, int32_t limit_ms) {
     int64_t start = state.backend->now_ms();
     while (key_down(state, vk)) {
         if (limit_ms >= 0 && state.backend->now_ms() - start >= limit_ms) break;
@@ -22,7 +22,7 @@ void wait_for_release(EngineState& state, int32_t vk, int32_t limit_ms) {
     }
 }
 
-int32_t report(EngineState& state, int32_t vk, int32_t code, int32_t limit_ms = 125) {
+int32_t report(InteractionFloor& state, int32_t vk, int32_t code, int32_t limit_ms = 125) {
     wait_for_release(state, vk, limit_ms);
     remove_all_messages(state.backend->queue(), MessageKind::Char);
     return code;
@@ -30,7 +30,7 @@ int32_t report(EngineState& state, int32_t vk, int32_t code, int32_t limit_ms = 
 
 }  // namespace
 
-int32_t poll_key_reports(EngineState& state, KeyReportWait& wait, bool button_under_mouse) {
+int32_t poll_key_reports(InteractionFloor& state, KeyReportWait& wait, bool button_under_mouse) {
     const KeyReports& r = state.input.reports;
     if (!key_down(state, vk::Return)) wait.enter_released = true;
     if ((r.report_page || r.report_pageup) && key_down(state, vk::Prior)) return report(state, vk::Prior, -12);

@@ -1,13 +1,13 @@
 #include "interaction/traps.h"
 
 #include "engine/commands.h"
-#include "shell/engine_state.h"
 #include "engine/errors.h"
-#include "engine/readers.h"
 #include "engine/labels.h"
+#include "engine/modes.h"
+#include "engine/readers.h"
+#include "interaction/floor.h"
 #include "interaction/input.h"
 #include "platform/platform.h"
-#include "engine/modes.h"
 
 namespace kaleid {
 
@@ -15,7 +15,7 @@ namespace {
 
 // A due trap: armed, it jumps once and is emptied; stopped, it remembers
 // that it fired for `resume`.
-void fire_trap(EngineState& state, std::string& label, int32_t& trap_state) {
+void fire_trap(InteractionFloor& state, std::string& label, int32_t& trap_state) {
     if (trap_state == 1) {
         trap_state = 2;
     } else if (trap_state == 0) {
@@ -27,7 +27,7 @@ void fire_trap(EngineState& state, std::string& label, int32_t& trap_state) {
 
 }  // namespace
 
-void poll_traps(EngineState& state) {
+void poll_traps(InteractionFloor& state) {
     TrapState& traps = state.traps;
     InputState& input = state.input;
     if (traps.timer.on) {
@@ -51,14 +51,14 @@ void poll_traps(EngineState& state) {
     if (clicked && t.state != 2) fire();
 }
 
-bool traps_armed(const EngineState& state) { return state.traps.timer.on || !state.traps.click.label.empty(); }
+bool traps_armed(const InteractionFloor& state) { return state.traps.timer.on || !state.traps.click.label.empty(); }
 
-bool traps_settled(const EngineState& state) { return state.traps.timer.on || state.traps.click.label.empty(); }
+bool traps_settled(const InteractionFloor& state) { return state.traps.timer.on || state.traps.click.label.empty(); }
 
-void clear_click_trap_label(EngineState& state) { state.traps.click.label.clear(); }
+void clear_click_trap_label(InteractionFloor& state) { state.traps.click.label.clear(); }
 
 // The options survive a reset; only the labels go.
-void reset_traps(EngineState& state) {
+void reset_traps(InteractionFloor& state) {
     state.traps.click.label.clear();
     state.traps.timer.label.clear();
 }
@@ -68,13 +68,13 @@ void reset_traps(EngineState& state) {
 namespace kaleid {
 namespace {
 
-void remove_clicks_and_characters(EngineState& state) {
+void remove_clicks_and_characters(InteractionFloor& state) {
     remove_all_messages(state.backend->queue(), MessageKind::LeftUp);
     remove_all_messages(state.backend->queue(), MessageKind::Char);
 }
 
 // off, stop or resume of either trap; false for any other word.
-bool control_trap(EngineState& state, std::string& label, int32_t& trap_state) {
+bool control_trap(InteractionFloor& state, std::string& label, int32_t& trap_state) {
     std::string word = read_token(state);
     if (word == "off") {
         label.clear();
@@ -95,7 +95,7 @@ bool control_trap(EngineState& state, std::string& label, int32_t& trap_state) {
 }
 
 // The shared parser of the click traps after their options are set.
-void parse_click_trap(EngineState& state) {
+void parse_click_trap(InteractionFloor& state) {
     ClickTrap& t = state.traps.click;
     skip_blanks(state);
     if (current_byte(state) == '*') {
@@ -110,29 +110,29 @@ void parse_click_trap(EngineState& state) {
         report_error(state, "エラー", msg("trap命令のパラメータは、offもしくは*ラベル名もしくはstopもしくはresumeです。"));
 }
 
-void cmd_trap(EngineState& state) {
+void cmd_trap(InteractionFloor& state) {
     state.traps.click.in_skip = false;
     state.traps.click.right_click = false;
     parse_click_trap(state);
 }
 
-void cmd_lr_trap(EngineState& state) {
+void cmd_lr_trap(InteractionFloor& state) {
     state.traps.click.right_click = true;
     parse_click_trap(state);
 }
 
-void cmd_lr_trap2(EngineState& state) {
+void cmd_lr_trap2(InteractionFloor& state) {
     state.traps.click.right_click = true;
     state.traps.click.in_skip = true;
     parse_click_trap(state);
 }
 
-void cmd_trap2(EngineState& state) {
+void cmd_trap2(InteractionFloor& state) {
     state.traps.click.in_skip = true;
     parse_click_trap(state);
 }
 
-void cmd_timertrap(EngineState& state) {
+void cmd_timertrap(InteractionFloor& state) {
     TimerTrap& t = state.traps.timer;
     skip_blanks(state);
     if (current_byte(state) == '*') {

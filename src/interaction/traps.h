@@ -8,7 +8,7 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct InteractionFloor;
 
 struct TimerTrap {
     bool on = false;
@@ -29,16 +29,16 @@ struct TrapState {
     ClickTrap click;
 };
 
-void poll_traps(EngineState& state);
+void poll_traps(InteractionFloor& state);
 // Whether a poll could do anything at all: a timer trap is on or a click
 // trap has a label.
-bool traps_armed(const EngineState& state);
+bool traps_armed(const InteractionFloor& state);
 // Whether polling again right after a poll, with no time passing and no new
 // message, would change nothing: only an armed click trap takes another
 // left-button-up from the queue at every poll.
-bool traps_settled(const EngineState& state);
-void clear_click_trap_label(EngineState& state);
-void reset_traps(EngineState& state);
+bool traps_settled(const InteractionFloor& state);
+void clear_click_trap_label(InteractionFloor& state);
+void reset_traps(InteractionFloor& state);
 
 struct CommandDecl;
 std::span<const CommandDecl> trap_commands();

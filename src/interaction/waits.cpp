@@ -3,19 +3,19 @@
 #include "engine/host.h"
 #include "engine/modes.h"
 #include "graphics/animation.h"
+#include "interaction/floor.h"
 #include "interaction/input.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
-#include "shell/engine_state.h"
 
 namespace kaleid {
 
-void wait_ms(EngineState& state, int32_t ms) {
+void wait_ms(InteractionFloor& state, int32_t ms) {
     int64_t deadline = state.backend->now_ms() + ms;
     while (state.backend->now_ms() < deadline) pump_one(state);
 }
 
-void timed_wait(EngineState& state, int32_t ms, bool skippable) {
+void timed_wait(InteractionFloor& state, int32_t ms, bool skippable) {
     MessageQueue& queue = state.backend->queue();
     remove_all_messages(queue, MessageKind::LeftUp);
     remove_all_messages(queue, MessageKind::Char);

@@ -5,12 +5,12 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct InteractionFloor;
 
 // Waits `ms` milliseconds with pump_one; nothing ends it early.
-void wait_ms(EngineState& state, int32_t ms);
+void wait_ms(InteractionFloor& state, int32_t ms);
 // `wait` and `delay`: a skippable wait also ends at a click, Ctrl, Enter or
 // skip mode.
-void timed_wait(EngineState& state, int32_t ms, bool skippable);
+void timed_wait(InteractionFloor& state, int32_t ms, bool skippable);
 
 }  // namespace kaleid

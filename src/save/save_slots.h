@@ -3,9 +3,9 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct TextFloor;
 
 // With errorsave on, the game is saved into slot 999 before an error ends it.
-void save_error_slot(EngineState& state);
+void save_error_slot(TextFloor& state);
 
 }  // namespace kaleid

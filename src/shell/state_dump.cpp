@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "shell/engine_state.h"
 #include "engine/script.h"
 #include "graphics/bmp.h"
 #include "graphics/screen.h"
 #include "platform/files.h"
 #include "platform/text_codec.h"
+#include "shell/engine_state.h"
 #include "shell/options.h"
 
 namespace kaleid {

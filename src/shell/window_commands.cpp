@@ -6,13 +6,13 @@
 
 #include "engine/commands.h"
 #include "engine/destinations.h"
-#include "shell/engine_state.h"
 #include "engine/readers.h"
 #include "engine/value_commands.h"
 #include "engine/variables.h"
 #include "platform/platform.h"
 #include "platform/text_codec.h"
 #include "shell/app.h"
+#include "shell/engine_state.h"
 #include "shell/window_timer.h"
 
 namespace kaleid {

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "shell/engine_state.h"
 #include "platform/platform.h"
+#include "sound/floor.h"
 
 namespace kaleid {
 namespace {
 
-SoundChannel& channel_record(EngineState& state, int32_t channel) {
+SoundChannel& channel_record(SoundFloor& state, int32_t channel) {
     return state.sound.channels.channels[static_cast<size_t>(channel)];
 }
 
@@ -25,16 +25,16 @@ int32_t attenuation_of_volume(int32_t volume) {
 
 bool valid_sound_channel(int32_t channel) { return channel >= 0 && channel < SoundChannelCount; }
 
-void initialise_sound_channels(EngineState& state) {
+void initialise_sound_channels(SoundFloor& state) {
     SoundChannels& channels = state.sound.channels;
     if (channels.initialised) return;
     channels.initialised = true;
     for (SoundChannel& c : channels.channels) c.attenuation = 0;
 }
 
-bool sound_channels_initialised(const EngineState& state) { return state.sound.channels.initialised; }
+bool sound_channels_initialised(const SoundFloor& state) { return state.sound.channels.initialised; }
 
-bool load_sound_channel(EngineState& state, int32_t channel, std::shared_ptr<const AudioClip> clip) {
+bool load_sound_channel(SoundFloor& state, int32_t channel, std::shared_ptr<const AudioClip> clip) {
     if (!valid_sound_channel(channel)) return false;
     stop_sound_channel(state, channel);
     if (!clip) return false;
@@ -44,7 +44,7 @@ bool load_sound_channel(EngineState& state, int32_t channel, std::shared_ptr<con
     return true;
 }
 
-void play_sound_channel(EngineState& state, int32_t channel, bool loop) {
+void play_sound_channel(SoundFloor& state, int32_t channel, bool loop) {
     if (!valid_sound_channel(channel)) return;
     SoundChannel& c = channel_record(state, channel);
     c.looping = loop;
@@ -54,7 +54,7 @@ void play_sound_channel(EngineState& state, int32_t channel, bool loop) {
     if (c.loaded) state.backend->audio().play_voice(c.voice, loop);
 }
 
-void stop_sound_channel(EngineState& state, int32_t channel) {
+void stop_sound_channel(SoundFloor& state, int32_t channel) {
     if (!valid_sound_channel(channel)) return;
     SoundChannel& c = channel_record(state, channel);
     c.playing = false;
@@ -64,7 +64,7 @@ void stop_sound_channel(EngineState& state, int32_t channel) {
     c.voice = 0;
 }
 
-void set_channel_attenuation(EngineState& state, int32_t channel, int32_t attenuation) {
+void set_channel_attenuation(SoundFloor& state, int32_t channel, int32_t attenuation) {
     if (!valid_sound_channel(channel)) return;
     SoundChannel& c = channel_record(state, channel);
     c.attenuation = attenuation;
@@ -72,7 +72,7 @@ void set_channel_attenuation(EngineState& state, int32_t channel, int32_t attenu
     state.backend->audio().set_voice_gain(c.voice, attenuation_to_millibels(attenuation));
 }
 
-bool sound_channel_playing(EngineState& state, int32_t channel) {
+bool sound_channel_playing(SoundFloor& state, int32_t channel) {
     if (!valid_sound_channel(channel) || !state.sound.channels.initialised) return false;
     SoundChannel& c = channel_record(state, channel);
     // A channel told to play without a sound in it has nothing that could
@@ -83,7 +83,7 @@ bool sound_channel_playing(EngineState& state, int32_t channel) {
     return false;
 }
 
-void release_sound_channels(EngineState& state) {
+void release_sound_channels(SoundFloor& state) {
     for (int32_t channel = 0; channel < SoundChannelCount; ++channel) stop_sound_channel(state, channel);
     state.sound.channels.initialised = false;
 }

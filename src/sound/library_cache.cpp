@@ -1,7 +1,7 @@
 #include "sound/library_cache.h"
 
-#include "shell/engine_state.h"
 #include "platform/library.h"
+#include "sound/floor.h"
 
 namespace kaleid {
 
@@ -9,7 +9,7 @@ LibraryCache::~LibraryCache() {
     for (LibrarySlot& slot : slots) close_library(slot.handle);
 }
 
-void* library_function(EngineState& state, std::string_view library, const char* export_name) {
+void* library_function(SoundFloor& state, std::string_view library, const char* export_name) {
     LibraryCache& cache = state.sound.libraries;
     for (LibrarySlot& slot : cache.slots)
         if (slot.name == library) return library_export(slot.handle, export_name);

@@ -10,7 +10,7 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct SoundFloor;
 
 constexpr int32_t LibraryCacheSize = 256;
 
@@ -30,6 +30,6 @@ struct LibraryCache {
 
 // The export of a library, loading the library on first use; nullptr when the
 // library cannot be loaded, lacks the export, or every slot holds another one.
-void* library_function(EngineState& state, std::string_view library, const char* export_name);
+void* library_function(SoundFloor& state, std::string_view library, const char* export_name);
 
 }  // namespace kaleid

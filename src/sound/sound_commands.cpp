@@ -6,12 +6,12 @@
 #include "sound/sound_commands.h"
 
 #include "engine/commands.h"
-#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/expressions.h"
 #include "engine/readers.h"
 #include "engine/variables.h"
 #include "sound/channels.h"
+#include "sound/floor.h"
 #include "sound/sounds.h"
 #include "sound/wave_player.h"
 
@@ -19,31 +19,31 @@ namespace kaleid {
 namespace {
 
 // Channels past the table would reach memory that is no channel.
-int32_t read_channel(EngineState& state) {
+int32_t read_channel(SoundFloor& state) {
     int32_t channel = evaluate_expression(state);
     if (!valid_sound_channel(channel)) report_error(state, "エラー", msg("チャンネル番号は０～５１です。"));
     return channel;
 }
 
-void play_named(EngineState& state, bool loop) {
+void play_named(SoundFloor& state, bool loop) {
     std::string name = read_string(state);
     if (name.empty()) wave_stop(state);
     else play_wave(state, name, loop);
 }
 
-void cmd_wave(EngineState& state) {
+void cmd_wave(SoundFloor& state) {
     state.sound.click_stop = false;
     play_named(state, false);
 }
 
-void cmd_waveloop(EngineState& state) {
+void cmd_waveloop(SoundFloor& state) {
     state.sound.click_stop = false;
     play_named(state, true);
 }
 
-void cmd_wavestop(EngineState& state) { wave_stop(state); }
+void cmd_wavestop(SoundFloor& state) { wave_stop(state); }
 
-void play_on_channel(EngineState& state, bool loop) {
+void play_on_channel(SoundFloor& state, bool loop) {
     int32_t channel = read_channel(state);
     expect_comma(state);
     std::string name = read_string(state);
@@ -51,14 +51,14 @@ void play_on_channel(EngineState& state, bool loop) {
     else play_channel(state, channel, name, loop);
 }
 
-void cmd_dwave(EngineState& state) { play_on_channel(state, false); }
+void cmd_dwave(SoundFloor& state) { play_on_channel(state, false); }
 
-void cmd_dwaveloop(EngineState& state) {
+void cmd_dwaveloop(SoundFloor& state) {
     state.sound.click_stop = false;
     play_on_channel(state, true);
 }
 
-void cmd_dwaveload(EngineState& state) {
+void cmd_dwaveload(SoundFloor& state) {
     int32_t channel = read_channel(state);
     expect_comma(state);
     std::string name = read_string(state);
@@ -66,15 +66,15 @@ void cmd_dwaveload(EngineState& state) {
     else load_channel(state, channel, name);
 }
 
-void cmd_dwaveplay(EngineState& state) { play_sound_channel(state, read_channel(state), false); }
-void cmd_dwaveplayloop(EngineState& state) { play_sound_channel(state, read_channel(state), true); }
-void cmd_dwavestop(EngineState& state) { stop_sound_channel(state, read_channel(state)); }
-void cmd_dsound(EngineState& state) { initialise_sound_channels(state); }
+void cmd_dwaveplay(SoundFloor& state) { play_sound_channel(state, read_channel(state), false); }
+void cmd_dwaveplayloop(SoundFloor& state) { play_sound_channel(state, read_channel(state), true); }
+void cmd_dwavestop(SoundFloor& state) { stop_sound_channel(state, read_channel(state)); }
+void cmd_dsound(SoundFloor& state) { initialise_sound_channels(state); }
 
-void cmd_voicevol(EngineState& state) { set_voice_volume(state, evaluate_expression(state)); }
-void cmd_sevol(EngineState& state) { set_effect_volume(state, evaluate_expression(state)); }
+void cmd_voicevol(SoundFloor& state) { set_voice_volume(state, evaluate_expression(state)); }
+void cmd_sevol(SoundFloor& state) { set_effect_volume(state, evaluate_expression(state)); }
 
-void cmd_chvol(EngineState& state) {
+void cmd_chvol(SoundFloor& state) {
     int32_t channel = read_channel(state);
     expect_comma(state);
     int32_t volume = evaluate_expression(state);
@@ -82,7 +82,7 @@ void cmd_chvol(EngineState& state) {
     else set_channel_attenuation(state, channel, attenuation_of_volume(volume));
 }
 
-void store_volume(EngineState& state, const char* message_utf8, int32_t attenuation) {
+void store_volume(SoundFloor& state, const char* message_utf8, int32_t attenuation) {
     skip_blanks(state);
     if (current_byte(state) != '%') report_error(state, "構文エラー", msg(message_utf8));
     ++state.script_pos;
@@ -90,20 +90,20 @@ void store_volume(EngineState& state, const char* message_utf8, int32_t attenuat
     set_numeric_variable(state, number, 100 - attenuation);
 }
 
-void cmd_getvoicevol(EngineState& state) {
+void cmd_getvoicevol(SoundFloor& state) {
     store_volume(state, "getvoicevolの第一引数は数字変数です。", state.sound.voice_attenuation);
 }
 
-void cmd_getsevol(EngineState& state) {
+void cmd_getsevol(SoundFloor& state) {
     store_volume(state, "getsevolの第一引数は数字変数です。", state.sound.effect_attenuation);
 }
 
-void cmd_nodv(EngineState& state) { state.sound.no_dwave_errors = true; }
-void cmd_mode_wave_demo(EngineState& state) { state.sound.wave_demo = true; }
-void cmd_delbgmvol(EngineState& state) { state.sound.hide_bgm_slider = true; }
-void cmd_voltest(EngineState&) {}
+void cmd_nodv(SoundFloor& state) { state.sound.no_dwave_errors = true; }
+void cmd_mode_wave_demo(SoundFloor& state) { state.sound.wave_demo = true; }
+void cmd_delbgmvol(SoundFloor& state) { state.sound.hide_bgm_slider = true; }
+void cmd_voltest(SoundFloor&) {}
 
-void cmd_soundpressplgin(EngineState& state) {
+void cmd_soundpressplgin(SoundFloor& state) {
     std::string entry = read_string(state);
     if (static_cast<int32_t>(state.sound.plugins.size()) >= MaxSoundPlugins)
         report_error(state, "エラー", msg("Sound press plug-in設定が多すぎます。"));
@@ -115,17 +115,17 @@ void cmd_soundpressplgin(EngineState& state) {
 
 // Names separated by commas, into consecutive slots.
 template <size_t N>
-void read_names(EngineState& state, std::array<std::string, N>& names) {
+void read_names(SoundFloor& state, std::array<std::string, N>& names) {
     for (size_t i = 0; i < N; ++i) {
         if (i > 0) expect_comma(state);
         names[i] = read_string(state);
     }
 }
 
-void cmd_clickvoice(EngineState& state) { read_names(state, state.sound.system_names.click); }
-void cmd_selectvoice(EngineState& state) { read_names(state, state.sound.system_names.select); }
-void cmd_menuselectvoice(EngineState& state) { read_names(state, state.sound.system_names.menu); }
-void cmd_lookbackvoice(EngineState& state) { state.sound.system_names.lookback = read_string(state); }
+void cmd_clickvoice(SoundFloor& state) { read_names(state, state.sound.system_names.click); }
+void cmd_selectvoice(SoundFloor& state) { read_names(state, state.sound.system_names.select); }
+void cmd_menuselectvoice(SoundFloor& state) { read_names(state, state.sound.system_names.menu); }
+void cmd_lookbackvoice(SoundFloor& state) { state.sound.system_names.lookback = read_string(state); }
 
 }  // namespace
 

@@ -4,21 +4,21 @@
 #include <optional>
 #include <vector>
 
-#include "shell/engine_state.h"
 #include "engine/errors.h"
+#include "engine/load_errors.h"
+#include "engine/modes.h"
 #include "graphics/resource_files.h"
 #include "platform/audio_decode.h"
 #include "platform/files.h"
-#include "engine/load_errors.h"
+#include "sound/floor.h"
 #include "sound/library_cache.h"
-#include "engine/modes.h"
 
 namespace kaleid {
 namespace {
 
 char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
-const std::string* find_plugin(const EngineState& state, std::string_view extension) {
+const std::string* find_plugin(const SoundFloor& state, std::string_view extension) {
     for (const std::string& entry : state.sound.plugins) {
         size_t bar = entry.find('|');
         if (bar != std::string::npos && std::string_view(entry).substr(bar + 1) == extension) return &entry;
@@ -29,7 +29,7 @@ const std::string* find_plugin(const EngineState& state, std::string_view extens
 // A sound plug-in's "expand" writes a wave converted from the source file.
 using ExpandFunction = int (*)(const char* source, const char* destination);
 
-std::optional<std::vector<uint8_t>> expand_with_plugin(EngineState& state, const std::string& entry,
+std::optional<std::vector<uint8_t>> expand_with_plugin(SoundFloor& state, const std::string& entry,
                                                        std::string_view name, const std::vector<uint8_t>& bytes) {
     auto expand = reinterpret_cast<ExpandFunction>(
         library_function(state, std::string_view(entry).substr(0, entry.find('|')), "expand"));
@@ -53,7 +53,7 @@ std::optional<std::vector<uint8_t>> expand_with_plugin(EngineState& state, const
 
 }  // namespace
 
-void missing_sound_file(EngineState& state, std::string_view name) {
+void missing_sound_file(SoundFloor& state, std::string_view name) {
     if (!load_errors_suppressed(state)) report_error(state, "ロードエラー", msg("ファイル%sを開けません。", {name}));
 }
 
@@ -65,7 +65,7 @@ std::string sound_extension(std::string_view name) {
     return ext;
 }
 
-FoundSound find_sound(EngineState& state, std::string_view name, SoundUse use) {
+FoundSound find_sound(SoundFloor& state, std::string_view name, SoundUse use) {
     const SoundState& sound = state.sound;
     if (name.empty() || !sound.sound_on) return {};
     if (skip_mode_on(state) && !sound.wave_demo) return {};

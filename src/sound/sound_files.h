@@ -11,7 +11,7 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct SoundFloor;
 
 // Who asks: the wave player and channel loading take only waves natively,
 // channel playing also Ogg Vorbis; `nodv` silences only channel playing.
@@ -25,11 +25,11 @@ struct FoundSound {
 // Nothing goes ahead for an empty name, with sound off, or while skipping
 // (unless `mode_wave_demo`); a missing file or an extension without a
 // plug-in is a load error unless errors are suppressed for this use.
-FoundSound find_sound(EngineState& state, std::string_view name, SoundUse use);
+FoundSound find_sound(SoundFloor& state, std::string_view name, SoundUse use);
 
 // A sound file that is not there: the load error, unless load errors are
 // suppressed (then the caller just plays nothing).
-void missing_sound_file(EngineState& state, std::string_view name);
+void missing_sound_file(SoundFloor& state, std::string_view name);
 
 // Lower-cased characters after the last '.', "" without one.
 std::string sound_extension(std::string_view name);

@@ -1,16 +1,16 @@
 #include "sound/sounds.h"
 
-#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "platform/platform.h"
 #include "sound/channels.h"
+#include "sound/floor.h"
 #include "sound/sound_files.h"
 #include "sound/voices.h"
 #include "sound/wave_player.h"
 
 namespace kaleid {
 
-void play_wave(EngineState& state, std::string_view name, bool loop) {
+void play_wave(SoundFloor& state, std::string_view name, bool loop) {
     wave_stop(state);
     FoundSound found = find_sound(state, name, SoundUse::WavePlayer);
     if (!found.goes_ahead) return;
@@ -19,7 +19,7 @@ void play_wave(EngineState& state, std::string_view name, bool loop) {
     wave_start(state, std::move(found.clip), loop);
 }
 
-void play_channel(EngineState& state, int32_t channel, std::string_view name, bool loop) {
+void play_channel(SoundFloor& state, int32_t channel, std::string_view name, bool loop) {
     stop_sound_channel(state, channel);
     FoundSound found = find_sound(state, name, SoundUse::ChannelPlay);
     if (!found.goes_ahead) return;
@@ -28,7 +28,7 @@ void play_channel(EngineState& state, int32_t channel, std::string_view name, bo
     play_sound_channel(state, channel, loop);
 }
 
-void load_channel(EngineState& state, int32_t channel, std::string_view name) {
+void load_channel(SoundFloor& state, int32_t channel, std::string_view name) {
     stop_sound_channel(state, channel);
     FoundSound found = find_sound(state, name, SoundUse::ChannelLoad);
     if (!found.goes_ahead) return;
@@ -36,15 +36,15 @@ void load_channel(EngineState& state, int32_t channel, std::string_view name) {
     load_sound_channel(state, channel, std::move(found.clip));
 }
 
-void play_system_sound(EngineState& state, std::string_view name) {
+void play_system_sound(SoundFloor& state, std::string_view name) {
     if (name.empty()) return;
     if (sound_channels_initialised(state)) play_channel(state, SystemSoundChannel, name, false);
     else play_wave(state, name, false);
 }
 
-const SystemSoundNames& system_sound_names(const EngineState& state) { return state.sound.system_names; }
+const SystemSoundNames& system_sound_names(const SoundFloor& state) { return state.sound.system_names; }
 
-void stop_clicked_voice(EngineState& state) {
+void stop_clicked_voice(SoundFloor& state) {
     if (!state.sound.click_stop) return;
     state.sound.click_stop = false;
     wave_stop(state);
@@ -52,7 +52,7 @@ void stop_clicked_voice(EngineState& state) {
 
 namespace {
 
-int32_t checked_attenuation(EngineState& state, int32_t volume) {
+int32_t checked_attenuation(SoundFloor& state, int32_t volume) {
     int32_t attenuation = attenuation_of_volume(volume);
     if (attenuation < 0 || attenuation > SilentAttenuation)
         report_error(state, "エラー", msg("ボリュームは０～１００です。"));
@@ -61,25 +61,25 @@ int32_t checked_attenuation(EngineState& state, int32_t volume) {
 
 }  // namespace
 
-void set_voice_volume(EngineState& state, int32_t volume) {
+void set_voice_volume(SoundFloor& state, int32_t volume) {
     state.sound.voice_attenuation = checked_attenuation(state, volume);
     set_channel_attenuation(state, VoiceChannel, state.sound.voice_attenuation);
 }
 
-void set_effect_volume(EngineState& state, int32_t volume) {
+void set_effect_volume(SoundFloor& state, int32_t volume) {
     state.sound.effect_attenuation = checked_attenuation(state, volume);
     for (int32_t channel = 1; channel <= LastEffectChannel; ++channel)
         set_channel_attenuation(state, channel, state.sound.effect_attenuation);
 }
 
-bool sound_enabled(const EngineState& state) { return state.sound.sound_on; }
-void set_sound_enabled(EngineState& state, bool on) { state.sound.sound_on = on; }
+bool sound_enabled(const SoundFloor& state) { return state.sound.sound_on; }
+void set_sound_enabled(SoundFloor& state, bool on) { state.sound.sound_on = on; }
 
-SoundAttenuations sound_attenuations(const EngineState& state) {
+SoundAttenuations sound_attenuations(const SoundFloor& state) {
     return {state.sound.voice_attenuation, state.sound.effect_attenuation, state.sound.bgm_attenuation};
 }
 
-void set_sound_attenuations(EngineState& state, const SoundAttenuations& a) {
+void set_sound_attenuations(SoundFloor& state, const SoundAttenuations& a) {
     state.sound.voice_attenuation = a.voice;
     state.sound.effect_attenuation = a.effect;
     state.sound.bgm_attenuation = a.bgm;
@@ -89,7 +89,7 @@ void set_sound_attenuations(EngineState& state, const SoundAttenuations& a) {
         set_channel_attenuation(state, channel, a.bgm);
 }
 
-void sound_housekeeping(EngineState& state) {
+void sound_housekeeping(SoundFloor& state) {
     const SoundChannels& channels = state.sound.channels;
     for (int32_t channel = 0; channel <= LastEffectChannel; ++channel) {
         const SoundChannel& c = channels.channels[static_cast<size_t>(channel)];
@@ -97,7 +97,7 @@ void sound_housekeeping(EngineState& state) {
     }
 }
 
-void stop_all_sound(EngineState& state, bool also_effects) {
+void stop_all_sound(SoundFloor& state, bool also_effects) {
     state.sound.wave.recorded_looping = false;
     if (also_effects) {
         if (state.sound.wave.looping) wave_stop(state);
@@ -108,19 +108,19 @@ void stop_all_sound(EngineState& state, bool also_effects) {
     stop_mp3_voice(state);
 }
 
-void reset_sound(EngineState& state) {
+void reset_sound(SoundFloor& state) {
     stop_all_sound(state, true);
     state.sound.wave.name.clear();
 }
 
-void reset_sound_definitions(EngineState& state) {
+void reset_sound_definitions(SoundFloor& state) {
     stop_all_sound(state, true);
     state.sound.sound_on = true;
     state.sound.plugins.clear();
     state.sound.system_names = SystemSoundNames{};
 }
 
-void shutdown_sound(EngineState& state) {
+void shutdown_sound(SoundFloor& state) {
     release_sound_channels(state);
     stop_all_sound(state, true);
     wave_stop(state);

@@ -8,32 +8,32 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct SoundFloor;
 struct SystemSoundNames;
 
 // `wave`, `waveloop`, the v… voices: the wave player.
-void play_wave(EngineState& state, std::string_view name, bool loop);
+void play_wave(SoundFloor& state, std::string_view name, bool loop);
 // `dwave`, `dwaveloop`, the dv… voices: one of the channels.
-void play_channel(EngineState& state, int32_t channel, std::string_view name, bool loop);
+void play_channel(SoundFloor& state, int32_t channel, std::string_view name, bool loop);
 // `dwaveload`: the channel holds the sound, unplayed.
-void load_channel(EngineState& state, int32_t channel, std::string_view name);
+void load_channel(SoundFloor& state, int32_t channel, std::string_view name);
 // A click, choice, menu or lookback sound: on channel 10 once the channels
 // are in use, else through the wave player; empty names play nothing.
-void play_system_sound(EngineState& state, std::string_view name);
-const SystemSoundNames& system_sound_names(const EngineState& state);
+void play_system_sound(SoundFloor& state, std::string_view name);
+const SystemSoundNames& system_sound_names(const SoundFloor& state);
 
 // The v… voice ends at the next release of the left button.
-void stop_clicked_voice(EngineState& state);
+void stop_clicked_voice(SoundFloor& state);
 
 // Volumes 0–100 as the scripts give them; outside that range is a script
 // error. Applied at once to the loaded channels they govern.
-void set_voice_volume(EngineState& state, int32_t volume);
-void set_effect_volume(EngineState& state, int32_t volume);
+void set_voice_volume(SoundFloor& state, int32_t volume);
+void set_effect_volume(SoundFloor& state, int32_t volume);
 
 // The menu's sound switch: while off, no new wave, channel sound or voice
 // starts (music still does).
-bool sound_enabled(const EngineState& state);
-void set_sound_enabled(EngineState& state, bool on);
+bool sound_enabled(const SoundFloor& state);
+void set_sound_enabled(SoundFloor& state, bool on);
 
 // The three settings as the environment file and the volume dialog keep
 // them: attenuations, 0 loudest, 100 silent.
@@ -42,22 +42,22 @@ struct SoundAttenuations {
     int32_t effect = 0;
     int32_t bgm = 0;
 };
-SoundAttenuations sound_attenuations(const EngineState& state);
+SoundAttenuations sound_attenuations(const SoundFloor& state);
 // Stores all three and applies them to the loaded channels they govern.
-void set_sound_attenuations(EngineState& state, const SoundAttenuations& attenuations);
+void set_sound_attenuations(SoundFloor& state, const SoundAttenuations& attenuations);
 
 // Every tick of the 10 ms window timer: channels whose sound ended are emptied.
-void sound_housekeeping(EngineState& state);
+void sound_housekeeping(SoundFloor& state);
 
 // Stops every kind of music and, when asked, the looping effects: the wave
 // player if it loops and the channels that loop. One-shot sounds play on.
-void stop_all_sound(EngineState& state, bool also_effects = true);
+void stop_all_sound(SoundFloor& state, bool also_effects = true);
 // reset_game: all sound stopped, the wave name forgotten.
-void reset_sound(EngineState& state);
+void reset_sound(SoundFloor& state);
 // The restart point, before the *define block runs (again): sound on, no
 // plug-ins, no system sound names, everything stopped.
-void reset_sound_definitions(EngineState& state);
+void reset_sound_definitions(SoundFloor& state);
 // The end of a run, also after a script error: nothing may go on sounding.
-void shutdown_sound(EngineState& state);
+void shutdown_sound(SoundFloor& state);
 
 }  // namespace kaleid

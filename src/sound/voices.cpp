@@ -3,10 +3,10 @@
 #include <string>
 
 #include "graphics/resource_files.h"
-#include "shell/engine_state.h"
 #include "platform/audio_decode.h"
 #include "platform/platform.h"
 #include "sound/channels.h"
+#include "sound/floor.h"
 #include "sound/sound_files.h"
 #include "sound/sounds.h"
 
@@ -14,7 +14,7 @@ namespace kaleid {
 namespace {
 
 // Music ignores skipping, so an mp3 voice does too; it needs only the file.
-void play_mp3_voice(EngineState& state, const std::string& name) {
+void play_mp3_voice(SoundFloor& state, const std::string& name) {
     SoundState& sound = state.sound;
     sound.music_carries_voices = true;
     stop_mp3_voice(state);
@@ -31,12 +31,12 @@ void play_mp3_voice(EngineState& state, const std::string& name) {
 
 }  // namespace
 
-void stop_mp3_voice(EngineState& state) {
+void stop_mp3_voice(SoundFloor& state) {
     if (state.sound.mp3_voice) state.backend->audio().remove_voice(state.sound.mp3_voice);
     state.sound.mp3_voice = 0;
 }
 
-void play_voice_shortcut(EngineState& state, VoiceShortcut kind, std::string_view rest) {
+void play_voice_shortcut(SoundFloor& state, VoiceShortcut kind, std::string_view rest) {
     std::string stem = "voice\\" + std::string(rest);
     switch (kind) {
         case VoiceShortcut::Wave:

@@ -5,7 +5,7 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct SoundFloor;
 
 enum class VoiceShortcut {
     Wave,     // v…: voice\%s.wav through the wave player, stopped by a click
@@ -13,9 +13,9 @@ enum class VoiceShortcut {
     Mp3,      // mv…: voice\%s.mp3 through the music player
 };
 
-void play_voice_shortcut(EngineState& state, VoiceShortcut kind, std::string_view rest);
+void play_voice_shortcut(SoundFloor& state, VoiceShortcut kind, std::string_view rest);
 
 // The mp3 voice plays where music plays; stopping all music stops it.
-void stop_mp3_voice(EngineState& state);
+void stop_mp3_voice(SoundFloor& state);
 
 }  // namespace kaleid

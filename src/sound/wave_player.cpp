@@ -1,12 +1,12 @@
 #include "sound/wave_player.h"
 
-#include "shell/engine_state.h"
 #include "platform/platform.h"
+#include "sound/floor.h"
 
 namespace kaleid {
 namespace {
 
-void release_voice(EngineState& state) {
+void release_voice(SoundFloor& state) {
     WavePlayer& wave = state.sound.wave;
     if (wave.voice) state.backend->audio().remove_voice(wave.voice);
     wave.voice = 0;
@@ -14,13 +14,13 @@ void release_voice(EngineState& state) {
 
 }  // namespace
 
-void wave_stop(EngineState& state) {
+void wave_stop(SoundFloor& state) {
     state.sound.wave.looping = false;
     release_voice(state);
     state.sound.wave.name.clear();
 }
 
-void wave_start(EngineState& state, std::shared_ptr<const AudioClip> clip, bool loop) {
+void wave_start(SoundFloor& state, std::shared_ptr<const AudioClip> clip, bool loop) {
     WavePlayer& wave = state.sound.wave;
     wave.looping = loop;
     release_voice(state);
@@ -32,12 +32,12 @@ void wave_start(EngineState& state, std::shared_ptr<const AudioClip> clip, bool 
     mixer.play_voice(wave.voice, loop);
 }
 
-bool wave_is_stopped(EngineState& state) {
+bool wave_is_stopped(SoundFloor& state) {
     VoiceId voice = state.sound.wave.voice;
     return !voice || !state.backend->audio().voice_playing(voice);
 }
 
-bool wave_is_playing_once(EngineState& state) {
+bool wave_is_playing_once(SoundFloor& state) {
     return !state.sound.wave.looping && !wave_is_stopped(state);
 }
 

@@ -6,10 +6,11 @@
 #include "engine/commands.h"
 #include "engine/control_flow.h"
 #include "engine/destinations.h"
-#include "engine/host.h"
-#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/expressions.h"
+#include "engine/host.h"
+#include "engine/modes.h"
+#include "engine/read_flags.h"
 #include "engine/readers.h"
 #include "engine/return_values.h"
 #include "engine/variables.h"
@@ -20,32 +21,30 @@
 #include "interaction/waits.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
-#include "engine/read_flags.h"
-#include "shell/lifecycle.h"
 #include "sound/channels.h"
 #include "sound/sounds.h"
 #include "sound/wave_player.h"
-#include "engine/modes.h"
+#include "text/floor.h"
 #include "text/log.h"
 #include "text/text_window.h"
 
 namespace kaleid {
 
-bool is_skipping(EngineState& state) { return skip_mode_on(state) || ctrl_held(state); }
+bool is_skipping(TextFloor& state) { return skip_mode_on(state) || ctrl_held(state); }
 
-int32_t character_delay(const EngineState& state, int32_t text_speed) {
+int32_t character_delay(const TextFloor& state, int32_t text_speed) {
     if (text_speed != -1) return text_speed;
     const ClickWaitState& w = state.click_wait;
     return w.default_speeds[static_cast<size_t>(std::clamp(w.speed_level, 0, 2))];
 }
 
-void note_segment_length(EngineState& state, int32_t characters) { state.click_wait.chars_in_segment = characters; }
+void note_segment_length(TextFloor& state, int32_t characters) { state.click_wait.chars_in_segment = characters; }
 
-bool page_display_on(const EngineState& state) { return state.click_wait.page_display; }
-void set_page_display(EngineState& state, bool on) { state.click_wait.page_display = on; }
-bool autoclick_on(const EngineState& state) { return state.click_wait.autoclick_on; }
+bool page_display_on(const TextFloor& state) { return state.click_wait.page_display; }
+void set_page_display(TextFloor& state, bool on) { state.click_wait.page_display = on; }
+bool autoclick_on(const TextFloor& state) { return state.click_wait.autoclick_on; }
 
-bool auto_delay_passed(EngineState& state, int64_t start) {
+bool auto_delay_passed(TextFloor& state, int64_t start) {
     if (wave_is_playing_once(state) || sound_channel_playing(state, 0)) return false;
     const ClickWaitState& w = state.click_wait;
     int64_t now = state.backend->now_ms();
@@ -53,7 +52,7 @@ bool auto_delay_passed(EngineState& state, int64_t start) {
     return now >= start - int64_t{w.automode_time} * w.chars_in_segment;
 }
 
-void request_skip_mode(EngineState& state) {
+void request_skip_mode(TextFloor& state) {
     if (kidoku_mode_on(state) && read_flags_present(state) && !position_was_read(state, state.script_pos)) return;
     set_skip_mode(state, true);
 }
@@ -61,20 +60,20 @@ void request_skip_mode(EngineState& state) {
 namespace {
 
 // The rectangle under a wait cursor: one cell, plus one pixel right and below.
-PixelRect cursor_rect(const EngineState& state, const WaitCursor& cursor) {
+PixelRect cursor_rect(const TextFloor& state, const WaitCursor& cursor) {
     int32_t w = cell_width(cursor.surface), h = cursor.surface.height;
     const ClickWaitState& s = state.click_wait;
     return {s.wait_cursor_x, s.wait_cursor_y, s.wait_cursor_x + w, s.wait_cursor_y + h};
 }
 
-void save_cursor_background(EngineState& state, const WaitCursor& cursor) {
+void save_cursor_background(TextFloor& state, const WaitCursor& cursor) {
     PixelRect r = cursor_rect(state, cursor);
     Surface& saved = state.click_wait.cursor_background;
     surface_create_blank(saved, r.right - r.left + 1, r.bottom - r.top + 1, 24);
     copy_surface_area(state.screen.display, saved, r, 0, 0);
 }
 
-void restore_cursor_background(EngineState& state, const WaitCursor& cursor) {
+void restore_cursor_background(TextFloor& state, const WaitCursor& cursor) {
     PixelRect r = cursor_rect(state, cursor);
     const Surface& saved = state.click_wait.cursor_background;
     PixelRect all{0, 0, saved.width - 1, saved.height - 1};
@@ -84,7 +83,7 @@ void restore_cursor_background(EngineState& state, const WaitCursor& cursor) {
 }
 
 // One step of the cursor's cell animation; draws only when the cell changes.
-void animate_cursor(EngineState& state, WaitCursor& cursor) {
+void animate_cursor(TextFloor& state, WaitCursor& cursor) {
     Surface& s = cursor.surface;
     if (s.cells < 2) return;
     int64_t now = state.backend->now_ms();
@@ -116,13 +115,13 @@ void animate_cursor(EngineState& state, WaitCursor& cursor) {
     s.anim_start = now;
 }
 
-bool right_click_requested(EngineState& state) {
+bool right_click_requested(TextFloor& state) {
     return state.input.right_click || key_down(state, vk::Escape);
 }
 
 }  // namespace
 
-void click_wait(EngineState& state, int32_t kind, int32_t pen_x, int32_t pen_y) {
+void click_wait(TextFloor& state, int32_t kind, int32_t pen_x, int32_t pen_y) {
     ClickWaitState& w = state.click_wait;
     state.control_flow.right_click_subroutine_started = false;
     pump_one(state);
@@ -180,7 +179,7 @@ void click_wait(EngineState& state, int32_t kind, int32_t pen_x, int32_t pen_y) 
 
 namespace {
 
-void load_default_cursor(EngineState& state, int32_t n, const char* tag) {
+void load_default_cursor(TextFloor& state, int32_t n, const char* tag) {
     WaitCursor& c = state.click_wait.cursors[static_cast<size_t>(n)];
     c = WaitCursor{};
     c.tag = tag;
@@ -189,7 +188,7 @@ void load_default_cursor(EngineState& state, int32_t n, const char* tag) {
 
 }  // namespace
 
-void reset_click_waits(EngineState& state) {
+void reset_click_waits(TextFloor& state) {
     ClickWaitState& w = state.click_wait;
     set_skip_mode(state, false);
     set_auto_mode(state, false);
@@ -203,14 +202,14 @@ void reset_click_waits(EngineState& state) {
 
 namespace {
 
-void cmd_textspeed(EngineState& state) { state.text_window.text_speed = evaluate_expression(state); }
+void cmd_textspeed(TextFloor& state) { state.text_window.text_speed = evaluate_expression(state); }
 
-void cmd_textspeeddefault(EngineState& state) {
+void cmd_textspeeddefault(TextFloor& state) {
     const ClickWaitState& w = state.click_wait;
     state.text_window.text_speed = w.speed_dialog_present ? w.default_speeds[0] : -1;
 }
 
-void cmd_defaultspeed(EngineState& state) {
+void cmd_defaultspeed(TextFloor& state) {
     ClickWaitState& w = state.click_wait;
     w.default_speeds[0] = evaluate_expression(state);
     expect_comma(state);
@@ -219,14 +218,14 @@ void cmd_defaultspeed(EngineState& state) {
     w.default_speeds[2] = evaluate_expression(state);
 }
 
-void cmd_settextspeed(EngineState& state) {
+void cmd_settextspeed(TextFloor& state) {
     ClickWaitState& w = state.click_wait;
     w.speed_dialog_min = evaluate_expression(state);
     expect_comma(state);
     w.speed_dialog_max = evaluate_expression(state);
 }
 
-void set_cursor(EngineState& state, bool relative) {
+void set_cursor(TextFloor& state, bool relative) {
     int32_t n = evaluate_expression(state);
     if (n < 0 || n > 1) report_error(state, "エラー", msg("カーソルは０（通常）と１（クリック消去用）です。"));
     WaitCursor& c = state.click_wait.cursors[static_cast<size_t>(n)];
@@ -240,47 +239,47 @@ void set_cursor(EngineState& state, bool relative) {
     c.y = evaluate_expression(state);
 }
 
-void cmd_setcursor(EngineState& state) { set_cursor(state, true); }
-void cmd_abssetcursor(EngineState& state) { set_cursor(state, false); }
+void cmd_setcursor(TextFloor& state) { set_cursor(state, true); }
+void cmd_abssetcursor(TextFloor& state) { set_cursor(state, false); }
 
-void cmd_automode(EngineState& state) { state.click_wait.automode_available = true; }
-void cmd_automode_time(EngineState& state) { state.click_wait.automode_time = evaluate_expression(state); }
+void cmd_automode(TextFloor& state) { state.click_wait.automode_available = true; }
+void cmd_automode_time(TextFloor& state) { state.click_wait.automode_time = evaluate_expression(state); }
 
-void cmd_autoclick(EngineState& state) {
+void cmd_autoclick(TextFloor& state) {
     ClickWaitState& w = state.click_wait;
     w.autoclick_ms = evaluate_expression(state);
     w.autoclick_on = w.autoclick_ms != 0;
     w.page_display = false;
 }
 
-void cmd_skipoff(EngineState& state) {
+void cmd_skipoff(TextFloor& state) {
     set_skip_mode(state, false);
     set_auto_mode(state, false);
 }
 
-void cmd_isskip(EngineState& state) {
+void cmd_isskip(TextFloor& state) {
     int32_t n = read_numeric_destination(state, "isskipの引数は数字変数です。");
     store_clamped(state, n, auto_mode_on(state) ? 2 : skip_mode_on(state) ? 1 : 0);
 }
 
-void cmd_ispage(EngineState& state) {
+void cmd_ispage(TextFloor& state) {
     int32_t n = read_numeric_destination(state, "ispageの引数は数字変数です。");
     store_clamped(state, n, state.text_output.text_subroutine_kind);
 }
 
-void cmd_isfull(EngineState& state) {
+void cmd_isfull(TextFloor& state) {
     int32_t n = read_numeric_destination(state, "isfullの引数は数字変数です。");
     store_clamped(state, n, 0);
 }
 
-void cmd_checkpage(EngineState& state) {
+void cmd_checkpage(TextFloor& state) {
     int32_t n = read_numeric_destination(state, "checkpageの第一引数は数字変数です。");
     expect_comma(state);
     int32_t pages = evaluate_expression(state);
     store_clamped(state, n, pages <= log_page_count(state) ? 1 : 0);
 }
 
-void cmd_getnextline(EngineState& state) {
+void cmd_getnextline(TextFloor& state) {
     int32_t x = read_numeric_destination(state, "getnextlineの第１，２引数は数字変数です。");
     expect_comma(state);
     int32_t y = read_numeric_destination(state, "getnextlineの第１，２引数は数字変数です。");
@@ -289,16 +288,16 @@ void cmd_getnextline(EngineState& state) {
     store_clamped(state, y, t.text_top + (t.line + 1) * t.pitch_y);
 }
 
-void cmd_kidokumode(EngineState& state) { state.modes.kidoku_mode = evaluate_expression(state) != 0; }
+void cmd_kidokumode(TextFloor& state) { state.modes.kidoku_mode = evaluate_expression(state) != 0; }
 
-void cmd_kidokuskip(EngineState& state) { create_read_flags(state); }
+void cmd_kidokuskip(TextFloor& state) { create_read_flags(state); }
 
 // The end of `click` and `lrclick`: a reset asked for meanwhile happens now.
-void after_click(EngineState& state) {
-    if (state.interpreter.reset_pending) reset_game(state);
+void after_click(TextFloor& state) {
+    if (state.interpreter.reset_pending) state.host->reset_game(state);
 }
 
-void cmd_click(EngineState& state) {
+void cmd_click(TextFloor& state) {
     int32_t mode = state.control_flow.right_click_mode;
     state.control_flow.right_click_mode = -2;
     click_wait(state, state.click_wait.wait_kind, 0, 0);
@@ -306,7 +305,7 @@ void cmd_click(EngineState& state) {
     after_click(state);
 }
 
-void cmd_lrclick(EngineState& state) {
+void cmd_lrclick(TextFloor& state) {
     clear_clicks(state);
     state.backend->waiting_for_click();
     int32_t result = 0;
@@ -327,7 +326,7 @@ void cmd_lrclick(EngineState& state) {
 }  // namespace
 
 // `clickpos` of the input commands: a click wait, then where it happened.
-void cmd_clickpos(EngineState& state) {
+void cmd_clickpos(TextFloor& state) {
     int32_t x = read_numeric_destination(state, "clickposの第一引数は数字変数です。");
     expect_comma(state);
     int32_t y = read_numeric_destination(state, "clickposの第ニ引数は数字変数です。");

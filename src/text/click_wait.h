@@ -12,7 +12,7 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct TextFloor;
 struct CommandDecl;
 
 struct WaitCursor {
@@ -44,24 +44,24 @@ struct ClickWaitState {
 
 // Waits for the player or a reading mode. `pen_x`, `pen_y` are the pen
 // position after the last character, the origin of relative cursors.
-void click_wait(EngineState& state, int32_t kind, int32_t pen_x, int32_t pen_y);
+void click_wait(TextFloor& state, int32_t kind, int32_t pen_x, int32_t pen_y);
 // Skip mode, or Ctrl held (with ctrlalt, Ctrl and Alt).
-bool is_skipping(EngineState& state);
+bool is_skipping(TextFloor& state);
 // The delay after each typed character: text_speed, or the player's level.
-int32_t character_delay(const EngineState& state, int32_t text_speed);
+int32_t character_delay(const TextFloor& state, int32_t text_speed);
 // The auto-mode condition: voices done and the time passed since `start`.
-bool auto_delay_passed(EngineState& state, int64_t start);
+bool auto_delay_passed(TextFloor& state, int64_t start);
 // The text output tells how many characters the last segment had.
-void note_segment_length(EngineState& state, int32_t characters);
+void note_segment_length(TextFloor& state, int32_t characters);
 // Menu command "選択肢まで進む" (also the n key): skip mode, unless the text
 // here was never read while unread text stops skipping.
-void request_skip_mode(EngineState& state);
-bool page_display_on(const EngineState& state);
-void set_page_display(EngineState& state, bool on);
-bool autoclick_on(const EngineState& state);
+void request_skip_mode(TextFloor& state);
+bool page_display_on(const TextFloor& state);
+void set_page_display(TextFloor& state, bool on);
+bool autoclick_on(const TextFloor& state);
 
 // Reset: modes off and the default cursors loaded again.
-void reset_click_waits(EngineState& state);
+void reset_click_waits(TextFloor& state);
 std::span<const CommandDecl> click_wait_commands();
 
 }  // namespace kaleid

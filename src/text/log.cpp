@@ -1,10 +1,10 @@
 #include "text/log.h"
 
-#include "shell/engine_state.h"
+#include "text/floor.h"
 
 namespace kaleid {
 
 // No page is kept until the lookback exists.
-int32_t log_page_count(const EngineState&) { return 0; }
+int32_t log_page_count(const TextFloor&) { return 0; }
 
 }  // namespace kaleid

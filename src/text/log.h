@@ -5,9 +5,9 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct TextFloor;
 
 // Pages committed to the log so far.
-int32_t log_page_count(const EngineState& state);
+int32_t log_page_count(const TextFloor& state);
 
 }  // namespace kaleid

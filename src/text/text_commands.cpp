@@ -2,15 +2,16 @@
 #include "text/text_commands.h"
 
 #include "engine/commands.h"
-#include "shell/engine_state.h"
+#include "engine/destinations.h"
 #include "engine/errors.h"
+#include "engine/host.h"
 #include "engine/labels.h"
 #include "engine/readers.h"
 #include "graphics/effects.h"
 #include "graphics/images.h"
 #include "graphics/scene.h"
 #include "graphics/screen.h"
-#include "shell/lifecycle.h"
+#include "text/floor.h"
 #include "text/text_layer.h"
 #include "text/text_output.h"
 #include "text/text_window.h"
@@ -18,12 +19,12 @@
 namespace kaleid {
 namespace {
 
-int32_t next_number(EngineState& state) {
+int32_t next_number(TextFloor& state) {
     expect_comma(state);
     return read_number(state);
 }
 
-uint32_t read_color_parameter(EngineState& state) {
+uint32_t read_color_parameter(TextFloor& state) {
     skip_blanks(state);
     take_byte(state, '#');
     int32_t value = read_color(state);
@@ -31,14 +32,14 @@ uint32_t read_color_parameter(EngineState& state) {
     return static_cast<uint32_t>(value);
 }
 
-void load_window_image(EngineState& state, const std::string& tag) {
+void load_window_image(TextFloor& state, const std::string& tag) {
     TextWindow& w = state.text_window;
     w.window_color = -1;
     load_image(state, w.window_image, tag);
     w.window_image_tag = bounded_copy(tag);
 }
 
-void set_window(EngineState& state, bool keep_log_page) {
+void set_window(TextFloor& state, bool keep_log_page) {
     TextWindow& w = state.text_window;
     int32_t erase_mode = w.erase_mode;
     w.erase_mode = 1;
@@ -81,10 +82,10 @@ void set_window(EngineState& state, bool keep_log_page) {
     if (window.width > 0 && window.height > 0) present_window(state, {0, 0, window.width - 1, window.height - 1});
 }
 
-void cmd_setwindow(EngineState& state) { set_window(state, false); }
-void cmd_setwindow3(EngineState& state) { set_window(state, true); }
+void cmd_setwindow(TextFloor& state) { set_window(state, false); }
+void cmd_setwindow3(TextFloor& state) { set_window(state, true); }
 
-void cmd_setwindow2(EngineState& state) {
+void cmd_setwindow2(TextFloor& state) {
     TextWindow& w = state.text_window;
     w.window_in_scene = false;
     w.window_shown = false;
@@ -110,9 +111,9 @@ void cmd_setwindow2(EngineState& state) {
     w.window_shown = true;
 }
 
-void cmd_windowback(EngineState& state) { state.text_window.setup.window_back = true; }
+void cmd_windowback(TextFloor& state) { state.text_window.setup.window_back = true; }
 
-void cmd_textoff(EngineState& state) {
+void cmd_textoff(TextFloor& state) {
     TextWindow& w = state.text_window;
     int32_t erase_mode = w.erase_mode;
     w.erase_mode = 1;
@@ -120,14 +121,14 @@ void cmd_textoff(EngineState& state) {
     w.erase_mode = erase_mode;
 }
 
-void cmd_texton(EngineState& state) {
+void cmd_texton(TextFloor& state) {
     state.text_window.window_in_scene = true;
     refresh(state, nullptr);
     PixelRect r = window_rect_on_screen(state, 1);
     if (r.right >= r.left && r.bottom >= r.top) show_with_window_effect(state, r);
 }
 
-void show_text_hidden(EngineState& state, bool hidden) {
+void show_text_hidden(TextFloor& state, bool hidden) {
     state.text_window.text_hidden = hidden;
     PixelRect r = window_rect_on_screen(state, 1);
     if (rect_empty(r)) return;
@@ -135,29 +136,29 @@ void show_text_hidden(EngineState& state, bool hidden) {
     show_with_window_effect(state, r);
 }
 
-void cmd_texthide(EngineState& state) { show_text_hidden(state, true); }
-void cmd_textshow(EngineState& state) { show_text_hidden(state, false); }
+void cmd_texthide(TextFloor& state) { show_text_hidden(state, true); }
+void cmd_textshow(TextFloor& state) { show_text_hidden(state, false); }
 
-void cmd_textclear(EngineState& state) {
+void cmd_textclear(TextFloor& state) {
     commit_text_page(state);
     new_page(state);
 }
 
-void cmd_erasetextwindow(EngineState& state) {
+void cmd_erasetextwindow(TextFloor& state) {
     TextWindow& w = state.text_window;
     int32_t mode = read_number(state);
     w.erase_mode = mode == 2 ? 1 : mode;
     w.erase_keeps_for_pictures = mode == 2;
 }
 
-void cmd_noteraseman(EngineState& state) { state.text_window.setup.keep_standing_when_hidden = true; }
-void cmd_btnnowindowerase(EngineState& state) { state.text_window.setup.buttons_keep_window = true; }
-void cmd_setfont(EngineState& state) { state.text_window.setup.default_font_face = bounded_copy(read_string(state)); }
-void cmd_defaultfont(EngineState& state) {
+void cmd_noteraseman(TextFloor& state) { state.text_window.setup.keep_standing_when_hidden = true; }
+void cmd_btnnowindowerase(TextFloor& state) { state.text_window.setup.buttons_keep_window = true; }
+void cmd_setfont(TextFloor& state) { state.text_window.setup.default_font_face = bounded_copy(read_string(state)); }
+void cmd_defaultfont(TextFloor& state) {
     state.text_window.setup.game_default_font_face = bounded_copy(read_string(state));
 }
 
-void cmd_setcolor(EngineState& state) {
+void cmd_setcolor(TextFloor& state) {
     int32_t number = read_number(state);
     expect_comma(state);
     uint32_t color = read_color_parameter(state);
@@ -165,14 +166,14 @@ void cmd_setcolor(EngineState& state) {
     state.text_window.setup.color_table[number] = color;
 }
 
-void cmd_shadedistance(EngineState& state) {
+void cmd_shadedistance(TextFloor& state) {
     TextWindow& w = state.text_window;
     w.setup.shade_dx = read_number(state);
     w.setup.shade_dy = next_number(state);
     w.setup.shade_on = true;
 }
 
-void cmd_rubyon(EngineState& state) {
+void cmd_rubyon(TextFloor& state) {
     TextWindow& w = state.text_window;
     w.ruby_mode = true;
     skip_blanks(state);
@@ -192,71 +193,71 @@ void cmd_rubyon(EngineState& state) {
         w.ruby_font_face.clear();
 }
 
-void cmd_rubyoff(EngineState& state) { state.text_window.ruby_mode = false; }
+void cmd_rubyoff(TextFloor& state) { state.text_window.ruby_mode = false; }
 
-void cmd_tateyoko(EngineState& state) {
+void cmd_tateyoko(TextFloor& state) {
     TextWindow& w = state.text_window;
     w.vertical_setting = read_number(state);
     if (w.column == 0 && w.line == 0) w.vertical = w.vertical_setting != 0;
 }
 
-void cmd_locate(EngineState& state) {
+void cmd_locate(TextFloor& state) {
     TextWindow& w = state.text_window;
     w.column = read_number(state);
     w.line = next_number(state);
 }
 
-void cmd_indent(EngineState& state) { state.text_window.indent = read_number(state); }
+void cmd_indent(TextFloor& state) { state.text_window.indent = read_number(state); }
 
-void cmd_puttext(EngineState& state) {
+void cmd_puttext(TextFloor& state) {
     std::string text = read_string(state);
     state.text_output.segment_offsets.clear();
     output_text(state, text);
-    if (state.interpreter.reset_pending) reset_game(state);
+    if (state.interpreter.reset_pending) state.host->reset_game(state);
 }
 
-void cmd_br(EngineState& state) { new_line(state); }
+void cmd_br(TextFloor& state) { new_line(state); }
 
-void cmd_textmode(EngineState& state) {
+void cmd_textmode(TextFloor& state) {
     if (state.text_window.window_shown) hide_window(state);
     state.text_window.text_mode = read_number(state);
 }
 
-void cmd_textcommit(EngineState& state) { commit_text_page(state); }
+void cmd_textcommit(TextFloor& state) { commit_text_page(state); }
 
-void cmd_linkcolor(EngineState& state) {
+void cmd_linkcolor(TextFloor& state) {
     uint8_t* c = state.text_output.link_color;
     c[0] = static_cast<uint8_t>(read_number(state));
     c[1] = static_cast<uint8_t>(next_number(state));
     c[2] = static_cast<uint8_t>(next_number(state));
 }
 
-void cmd_clickstr(EngineState& state) {
+void cmd_clickstr(TextFloor& state) {
     TextOutputState& out = state.text_output;
     out.clickstr_chars = read_string(state);
     out.page_margin_lines = next_number(state);
 }
 
-void cmd_linepage(EngineState& state) { state.text_output.linepage_on = true; }
+void cmd_linepage(TextFloor& state) { state.text_output.linepage_on = true; }
 
-void cmd_linepage2(EngineState& state) {
+void cmd_linepage2(TextFloor& state) {
     state.text_output.linepage2_on = true;
     state.text_output.page_margin_lines = read_number(state);
 }
 
-void cmd_textgosub(EngineState& state) {
+void cmd_textgosub(TextFloor& state) {
     state.text_output.text_subroutine_label = bounded_copy(read_label(state));
     state.text_output.text_subroutine_on = true;
 }
 
-void cmd_pretextgosub(EngineState& state) {
+void cmd_pretextgosub(TextFloor& state) {
     state.text_output.pretext_label = bounded_copy(read_label(state));
     state.text_output.pretext_on = true;
 }
 
-void cmd_zenkakko(EngineState& state) { state.text_output.fullwidth_brackets = true; }
+void cmd_zenkakko(TextFloor& state) { state.text_output.fullwidth_brackets = true; }
 
-void cmd_texec(EngineState& state) {
+void cmd_texec(TextFloor& state) {
     TextOutputState& out = state.text_output;
     TextWindow& w = state.text_window;
     if (!out.text_subroutine_pending) return;
@@ -271,9 +272,20 @@ void cmd_texec(EngineState& state) {
     }
 }
 
-void cmd_mode_lumen(EngineState& state) { state.text_window.setup.mode_lumen = true; }
-void cmd_mode_verso(EngineState& state) { state.input.mode_verso = true; }
-void cmd_mode_ext(EngineState& state) { state.text_output.automode_available = true; }
+void cmd_mode_lumen(TextFloor& state) { state.text_window.setup.mode_lumen = true; }
+void cmd_mode_verso(TextFloor& state) { state.input.mode_verso = true; }
+void cmd_mode_ext(TextFloor& state) { state.text_output.automode_available = true; }
+
+// The text cursor's position on the screen.
+void cmd_getcursorpos(TextFloor& state) {
+    int32_t x_number = read_numeric_destination(state, "getcurposの第１，２引数は数字変数です。");
+    expect_comma(state);
+    int32_t y_number = read_numeric_destination(state, "getcurposの第１，２引数は数字変数です。");
+    int32_t x = 0, y = 0;
+    text_cursor_position(state, x, y);
+    store_clamped(state, x_number, x);
+    store_clamped(state, y_number, y);
+}
 
 }  // namespace
 
@@ -284,6 +296,7 @@ std::span<const CommandDecl> text_commands() {
         {"clickstr", CommandPhase::Define, on<cmd_clickstr>},
         {"defaultfont", CommandPhase::Define, on<cmd_defaultfont>},
         {"erasetextwindow", CommandPhase::Game, on<cmd_erasetextwindow>},
+        {"getcursorpos", CommandPhase::Game, on<cmd_getcursorpos>},
         {"indent", CommandPhase::Game, on<cmd_indent>},
         {"linepage", CommandPhase::Define, on<cmd_linepage>},
         {"linepage2", CommandPhase::Define, on<cmd_linepage2>},

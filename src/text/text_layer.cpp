@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/engine_state.h"
 #include "graphics/blit.h"
 #include "graphics/byte_products.h"
 #include "graphics/screen.h"
 #include "graphics/spread.h"
+#include "text/floor.h"
 #include "text/text_window.h"
 
 namespace kaleid {
@@ -44,7 +44,7 @@ void multiply_background(Surface& target, const PixelRect& r, uint32_t rgb) {
 // row can take each step whole. A pixel's layer is its ink times its
 // coverage, so where nothing is covered it is 0 and adding it changes
 // nothing. Rows without text or shadow are passed over.
-void lay_text_over(const EngineState& state, Surface& target, const PixelRect& area) {
+void lay_text_over(const TextFloor& state, Surface& target, const PixelRect& area) {
     const TextWindow& w = state.text_window;
     if (w.layer.width != target.width || w.layer.height != target.height) return;
     if (w.coverage.size() != static_cast<size_t>(w.layer.width) * static_cast<size_t>(w.layer.height)) return;
@@ -86,7 +86,7 @@ void lay_text_over(const EngineState& state, Surface& target, const PixelRect& a
     }
 }
 
-void compose_text_window(EngineState& state, const PixelRect& area) {
+void compose_text_window(TextFloor& state, const PixelRect& area) {
     TextWindow& w = state.text_window;
     if (!w.window_in_scene || w.text_mode == 0) return;
     Surface& target = state.screen.compose;
@@ -114,18 +114,27 @@ void compose_text_window(EngineState& state, const PixelRect& area) {
     lay_text_over(state, target, intersect_rects(area, text_area));
 }
 
-bool text_window_behind_sprites(const EngineState& state) { return state.text_window.setup.window_back; }
+bool text_window_behind_sprites(const TextFloor& state) { return state.text_window.setup.window_back; }
 
-void hide_window_for_scene_change(EngineState& state, bool for_pictures) {
+void hide_window_for_scene_change(TextFloor& state, bool for_pictures) {
     if (for_pictures && state.text_window.erase_keeps_for_pictures) return;
     hide_window(state);
 }
 
-void install_text_window_overlay(EngineState& state) {
+namespace {
+
+// The scene hands its overlays the graphics floor of the game it composes,
+// whose text floor lies above it in the same record.
+TextFloor& text_floor(GraphicsFloor& state) { return static_cast<TextFloor&>(state); }
+const TextFloor& text_floor(const GraphicsFloor& state) { return static_cast<const TextFloor&>(state); }
+
+}  // namespace
+
+void install_text_window_overlay(TextFloor& state) {
     state.overlays.text_window = SceneOverlay{
-        [](EngineState& s, const PixelRect& area) { compose_text_window(s, area); },
-        [](const EngineState& s) { return text_window_behind_sprites(s); },
-        [](EngineState& s, bool for_pictures) { hide_window_for_scene_change(s, for_pictures); },
+        [](GraphicsFloor& s, const PixelRect& area) { compose_text_window(text_floor(s), area); },
+        [](const GraphicsFloor& s) { return text_window_behind_sprites(text_floor(s)); },
+        [](GraphicsFloor& s, bool for_pictures) { hide_window_for_scene_change(text_floor(s), for_pictures); },
     };
 }
 

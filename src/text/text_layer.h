@@ -8,22 +8,22 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct TextFloor;
 struct Surface;
 
 // Reduces a box of 0/255 coverage at three times the cell to the cell: each
 // pixel weighs its 3 × 3 block 1 2 1 / 2 4 2 / 1 2 1, divided by 16.
 void reduce_coverage(const uint8_t* box, int32_t box_width, uint8_t* cell, int32_t width, int32_t height);
 // Lays the page's text, with its shadow, over the area of a screen-sized picture.
-void lay_text_over(const EngineState& state, Surface& target, const PixelRect& area);
+void lay_text_over(const TextFloor& state, Surface& target, const PixelRect& area);
 // Draws the window background and the page's text over the area (clipped).
-void compose_text_window(EngineState& state, const PixelRect& area);
+void compose_text_window(TextFloor& state, const PixelRect& area);
 // `windowback`: the text window lies behind the front sprites.
-bool text_window_behind_sprites(const EngineState& state);
+bool text_window_behind_sprites(const TextFloor& state);
 // Scene commands hide the text window first (erasetextwindow); `for_pictures`
 // for ld, cl and tal, which erasetextwindow 2 exempts.
-void hide_window_for_scene_change(EngineState& state, bool for_pictures);
+void hide_window_for_scene_change(TextFloor& state, bool for_pictures);
 // Lays the text window into the scene's composition (graphics/scene.h).
-void install_text_window_overlay(EngineState& state);
+void install_text_window_overlay(TextFloor& state);
 
 }  // namespace kaleid

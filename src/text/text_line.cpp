@@ -15,14 +15,14 @@
 #include "engine/readers.h"
 #include "engine/save_points.h"
 #include "engine/script.h"
-#include "shell/engine_state.h"
+#include "text/floor.h"
 #include "text/text_output.h"
 #include "text/text_window.h"
 
 namespace kaleid {
 namespace {
 
-void call_pretext(EngineState& state) {
+void call_pretext(TextFloor& state) {
     push_call(state, state.script_pos, "defsub文のせいでスタックが溢れました。");
     jump_to_label(state, state.text_output.pretext_label);
     disable_save_point_once(state);
@@ -31,7 +31,7 @@ void call_pretext(EngineState& state) {
 
 // Rewrites 【 … 】 to [[ … ]] in place; the search for the closing bracket
 // stops at the end of the buffer and moves by whole characters.
-void rewrite_fullwidth_brackets(EngineState& state) {
+void rewrite_fullwidth_brackets(TextFloor& state) {
     // The closing bracket may stand inside a parameter read before.
     forget_parses(state);
     char* b = state.script.buffer.data();
@@ -49,7 +49,7 @@ void rewrite_fullwidth_brackets(EngineState& state) {
     }
 }
 
-void run_line(EngineState& state, Phase phase) {
+void run_line(TextFloor& state, Phase phase) {
     const char* b = state.script.buffer.data();
     int32_t& pos = state.script_pos;
     if (!state.interpreter.pretext_called && state.text_output.pretext_on &&
@@ -108,7 +108,7 @@ void run_line(EngineState& state, Phase phase) {
 
 }  // namespace
 
-void run_text_line(EngineState& state, Phase phase) {
+void run_text_line(TextFloor& state, Phase phase) {
     const char* b = state.script.buffer.data();
     int32_t& pos = state.script_pos;
     unsigned char c = static_cast<unsigned char>(b[pos]);

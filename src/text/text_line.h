@@ -5,9 +5,9 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct TextFloor;
 
 // The text line (or pretext bracket) at ScriptPos, up to its end.
-void run_text_line(EngineState& state, Phase phase);
+void run_text_line(TextFloor& state, Phase phase);
 
 }  // namespace kaleid

@@ -4,10 +4,11 @@
 #include <cstring>
 
 #include "engine/callstack.h"
-#include "engine/host.h"
-#include "shell/engine_state.h"
 #include "engine/errors.h"
+#include "engine/host.h"
 #include "engine/labels.h"
+#include "engine/modes.h"
+#include "engine/save_points.h"
 #include "engine/script.h"
 #include "graphics/blend.h"
 #include "graphics/screen.h"
@@ -16,9 +17,8 @@
 #include "platform/fonts.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
-#include "engine/save_points.h"
 #include "text/click_wait.h"
-#include "engine/modes.h"
+#include "text/floor.h"
 #include "text/text_layer.h"
 #include "text/text_window.h"
 
@@ -77,11 +77,11 @@ int32_t hex_digit(uint8_t c) {
     return 0;
 }
 
-bool wait_interrupted(const EngineState& state) {
+bool wait_interrupted(const TextFloor& state) {
     return state.control_flow.right_click_subroutine_started || state.interpreter.reset_pending;
 }
 
-PixelRect clip_to_screen(const EngineState& state, PixelRect r) {
+PixelRect clip_to_screen(const TextFloor& state, PixelRect r) {
     r.left = std::max(r.left, 0);
     r.top = std::max(r.top, 0);
     r.right = std::min(r.right, state.script.screen_width - 1);
@@ -90,7 +90,7 @@ PixelRect clip_to_screen(const EngineState& state, PixelRect r) {
 }
 
 // The display's pixels over the rectangle become the window's at once.
-void show_display_rect(EngineState& state, PixelRect r) {
+void show_display_rect(TextFloor& state, PixelRect r) {
     r = clip_to_screen(state, r);
     r.right = std::min(r.right, state.screen.display.width - 1);
     r.bottom = std::min(r.bottom, state.screen.display.height - 1);
@@ -99,7 +99,7 @@ void show_display_rect(EngineState& state, PixelRect r) {
     present_window(state, r);
 }
 
-void show_window_rect(EngineState& state) { show_display_rect(state, window_rect_on_screen(state, 0)); }
+void show_window_rect(TextFloor& state) { show_display_rect(state, window_rect_on_screen(state, 0)); }
 
 bool same_font(const FontRequest& a, const FontRequest& b) {
     return a.face_sjis == b.face_sjis && a.height == b.height && a.width == b.width && a.bold == b.bold &&
@@ -107,7 +107,7 @@ bool same_font(const FontRequest& a, const FontRequest& b) {
 }
 
 // The reduced coverage of one unit in the page font, font_width × font_height.
-const uint8_t* cell_coverage(EngineState& state, const FontRequest& font, uint8_t b0, uint8_t b1) {
+const uint8_t* cell_coverage(TextFloor& state, const FontRequest& font, uint8_t b0, uint8_t b1) {
     TextWindow& w = state.text_window;
     GlyphSurface& g = w.glyph;
     const GlyphSource* source = &glyph_source();
@@ -146,12 +146,12 @@ const uint8_t* cell_coverage(EngineState& state, const FontRequest& font, uint8_
     return cell.data();
 }
 
-const uint8_t* current_color(const EngineState& state, const Run& run) {
+const uint8_t* current_color(const TextFloor& state, const Run& run) {
     return run.in_link ? state.text_output.link_color : state.text_window.text_color;
 }
 
 // Blends one covered pixel into the display, TextLayer and TextCoverage.
-inline void put_text_pixel(EngineState& state, int32_t x, int32_t y, uint8_t c, const uint8_t rgb[3]) {
+inline void put_text_pixel(TextFloor& state, int32_t x, int32_t y, uint8_t c, const uint8_t rgb[3]) {
     const BlendTable& t = blend_table();
     TextWindow& w = state.text_window;
     w.coverage[static_cast<size_t>(y) * w.layer.width + x] = c;
@@ -165,21 +165,21 @@ inline void put_text_pixel(EngineState& state, int32_t x, int32_t y, uint8_t c, 
     }
 }
 
-inline void darken_pixel(EngineState& state, int32_t x, int32_t y, uint8_t c) {
+inline void darken_pixel(TextFloor& state, int32_t x, int32_t y, uint8_t c) {
     if (c == 0 || x < 0 || y < 0 || x >= state.screen.display.width || y >= state.screen.display.height) return;
     const uint8_t* inv = blend_table().t[255 - c];
     uint8_t* p = surface_pixel(state.screen.display, x, y);
     for (int k = 0; k < 3; ++k) p[k] = inv[p[k]];
 }
 
-bool screen_ready(const EngineState& state) {
+bool screen_ready(const TextFloor& state) {
     const TextWindow& w = state.text_window;
     return state.screen.display.width == state.script.screen_width &&
            state.screen.display.height == state.script.screen_height && w.layer.width == state.script.screen_width &&
            w.layer.height == state.script.screen_height;
 }
 
-void delay_character(EngineState& state, Run& run, int64_t start) {
+void delay_character(TextFloor& state, Run& run, int64_t start) {
     if (run.instant || run.finish_now || skip_mode_on(state)) return;
     int32_t delay = character_delay(state, state.text_window.text_speed);
     while (state.backend->now_ms() - start < delay) {
@@ -195,7 +195,7 @@ void delay_character(EngineState& state, Run& run, int64_t start) {
 }
 
 // Draws the unit at `i`; false when the segment ends inside it.
-bool draw_character(EngineState& state, Run& run, size_t i) {
+bool draw_character(TextFloor& state, Run& run, size_t i) {
     TextWindow& w = state.text_window;
     int32_t limit = w.vertical ? w.lines : w.columns;
     if (w.column >= limit) {
@@ -255,7 +255,7 @@ bool draw_character(EngineState& state, Run& run, size_t i) {
     return true;
 }
 
-Flow enter_text_subroutine(EngineState& state, int32_t kind) {
+Flow enter_text_subroutine(TextFloor& state, int32_t kind) {
     TextOutputState& out = state.text_output;
     out.text_subroutine_pending = true;
     out.text_subroutine_kind = kind;
@@ -266,7 +266,7 @@ Flow enter_text_subroutine(EngineState& state, int32_t kind) {
     return Flow::Return;
 }
 
-Flow click_wait_control(EngineState& state, Run& run) {
+Flow click_wait_control(TextFloor& state, Run& run) {
     TextWindow& w = state.text_window;
     if (run.instant) show_window_rect(state);
     if (w.text_mode == 0) return Flow::Continue;
@@ -277,7 +277,7 @@ Flow click_wait_control(EngineState& state, Run& run) {
     return wait_interrupted(state) ? Flow::Return : Flow::Continue;
 }
 
-Flow page_wait_control(EngineState& state, Run& run) {
+Flow page_wait_control(TextFloor& state, Run& run) {
     TextWindow& w = state.text_window;
     w.vertical = w.vertical_setting != 0;
     if (w.text_mode == 0) return Flow::Continue;
@@ -296,7 +296,7 @@ Flow page_wait_control(EngineState& state, Run& run) {
 }
 
 // Line breaking and the automatic waits after the character that ended before `next`.
-Flow after_character(EngineState& state, Run& run, size_t next) {
+Flow after_character(TextFloor& state, Run& run, size_t next) {
     TextWindow& w = state.text_window;
     TextOutputState& out = state.text_output;
     uint8_t chars[KinsokuLookahead][2];
@@ -354,7 +354,7 @@ size_t bytes_until(const Run& run, size_t from, char stop) {
     return j - from;
 }
 
-void start_ruby(EngineState& state, Run& run, size_t i) {
+void start_ruby(TextFloor& state, Run& run, size_t i) {
     TextWindow& w = state.text_window;
     record_page_text(state, "(");
     run.ruby_pen_x = run.pen_x;
@@ -374,7 +374,7 @@ void start_ruby(EngineState& state, Run& run, size_t i) {
     }
 }
 
-void draw_ruby_text(EngineState& state, Run& run, std::string_view ruby) {
+void draw_ruby_text(TextFloor& state, Run& run, std::string_view ruby) {
     TextWindow& w = state.text_window;
     int32_t rw = run.ruby_w, rh = run.ruby_h;
     if (!w.ruby_mode || rw <= 0 || rh <= 0 || ruby.size() < 2 || !screen_ready(state)) return;
@@ -435,7 +435,7 @@ void draw_ruby_text(EngineState& state, Run& run, std::string_view ruby) {
     if (!run.instant) show_display_rect(state, covered);
 }
 
-void end_ruby(EngineState& state, Run& run, size_t i) {
+void end_ruby(TextFloor& state, Run& run, size_t i) {
     TextWindow& w = state.text_window;
     record_page_text(state, ")");
     bool had_ruby = run.ruby_state == 2;
@@ -451,7 +451,7 @@ void end_ruby(EngineState& state, Run& run, size_t i) {
 }
 
 // One byte or control at `i`; moves `i` past it.
-Flow step(EngineState& state, Run& run, size_t& i) {
+Flow step(TextFloor& state, Run& run, size_t& i) {
     TextWindow& w = state.text_window;
     TextOutputState& out = state.text_output;
     uint8_t c = run.at(i);
@@ -570,17 +570,17 @@ bool unit_in_list(std::string_view list, uint8_t first, uint8_t second) {
     return false;
 }
 
-void record_page_text(EngineState& state, std::string_view bytes) {
+void record_page_text(TextFloor& state, std::string_view bytes) {
     TextOutputState& out = state.text_output;
     if (!out.log_recording || out.page_text.size() + bytes.size() > PageTextCapacity) return;
     out.page_text.append(bytes);
 }
 
-void commit_text_page(EngineState& state) { reset_text_page(state); }
+void commit_text_page(TextFloor& state) { reset_text_page(state); }
 
-void reset_text_page(EngineState& state) { state.text_output.page_text.clear(); }
+void reset_text_page(TextFloor& state) { state.text_output.page_text.clear(); }
 
-void reset_text_output(EngineState& state) {
+void reset_text_output(TextFloor& state) {
     TextOutputState& out = state.text_output;
     out.link_count = 0;
     out.text_subroutine_pending = false;
@@ -588,7 +588,7 @@ void reset_text_output(EngineState& state) {
     out.page_text.clear();
 }
 
-void output_text(EngineState& state, std::string_view segment) {
+void output_text(TextFloor& state, std::string_view segment) {
     TextOutputState& out = state.text_output;
     TextWindow& w = state.text_window;
     out.transcript.emplace_back(segment);

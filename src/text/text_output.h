@@ -11,7 +11,7 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct TextFloor;
 
 struct TextLink {
     int32_t id = 0;
@@ -58,15 +58,15 @@ struct TextOutputState {
     std::vector<std::string> transcript;
 };
 
-void output_text(EngineState& state, std::string_view segment);
+void output_text(TextFloor& state, std::string_view segment);
 // Appends to the current page's text, up to its capacity.
-void record_page_text(EngineState& state, std::string_view bytes);
+void record_page_text(TextFloor& state, std::string_view bytes);
 // The page goes to the log and a new one begins.
-void commit_text_page(EngineState& state);
+void commit_text_page(TextFloor& state);
 // The current page's text is dropped.
-void reset_text_page(EngineState& state);
+void reset_text_page(TextFloor& state);
 // The per-game reset of the output's state.
-void reset_text_output(EngineState& state);
+void reset_text_output(TextFloor& state);
 // The full-width and single-byte characters of a two-byte unit compare as pairs.
 bool unit_in_list(std::string_view list, uint8_t first, uint8_t second);
 

@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
-#include "shell/engine_state.h"
 #include "engine/errors.h"
 #include "engine/script.h"
 #include "graphics/effects.h"
 #include "graphics/scene.h"
 #include "graphics/screen.h"
+#include "text/floor.h"
 
 namespace kaleid {
 
-bool text_page_is_empty(const EngineState& state) {
+bool text_page_is_empty(const TextFloor& state) {
     return state.text_window.column == 0 && state.text_window.line == 0;
 }
-int32_t text_window_line(const EngineState& state) { return state.text_window.line; }
-int32_t text_window_line_count(const EngineState& state) { return state.text_window.lines; }
+int32_t text_window_line(const TextFloor& state) { return state.text_window.line; }
+int32_t text_window_line_count(const TextFloor& state) { return state.text_window.lines; }
 
 namespace {
 
@@ -34,12 +34,12 @@ void cell_position(const TextWindow& w, int32_t column, int32_t line, bool ruby_
 
 }  // namespace
 
-void text_cursor_position(const EngineState& state, int32_t& x, int32_t& y) {
+void text_cursor_position(const TextFloor& state, int32_t& x, int32_t& y) {
     const TextWindow& w = state.text_window;
     cell_position(w, w.column, w.line, false, x, y);
 }
 
-void pen_position(const EngineState& state, int32_t column, int32_t line, int32_t& x, int32_t& y) {
+void pen_position(const TextFloor& state, int32_t column, int32_t line, int32_t& x, int32_t& y) {
     cell_position(state.text_window, column, line, true, x, y);
 }
 
@@ -53,7 +53,7 @@ std::string bounded_copy(std::string_view bytes, size_t limit) {
     return std::string(bytes.substr(0, end));
 }
 
-void ensure_text_layers(EngineState& state) {
+void ensure_text_layers(TextFloor& state) {
     TextWindow& w = state.text_window;
     int32_t width = state.script.screen_width, height = state.script.screen_height;
     if (w.layer.width == width && w.layer.height == height &&
@@ -63,14 +63,14 @@ void ensure_text_layers(EngineState& state) {
     w.coverage.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
 }
 
-void clear_text_layers(EngineState& state) {
+void clear_text_layers(TextFloor& state) {
     ensure_text_layers(state);
     TextWindow& w = state.text_window;
     std::fill(w.layer.pixels.begin(), w.layer.pixels.end(), uint8_t{0});
     std::fill(w.coverage.begin(), w.coverage.end(), uint8_t{0});
 }
 
-void reset_text_window(EngineState& state) {
+void reset_text_window(TextFloor& state) {
     TextWindow& old = state.text_window;
     TextWindow fresh;
     fresh.setup = std::move(old.setup);
@@ -85,13 +85,13 @@ void reset_text_window(EngineState& state) {
     clear_text_layers(state);
 }
 
-void apply_game_default_font(EngineState& state) {
+void apply_game_default_font(TextFloor& state) {
     TextWindow& w = state.text_window;
     w.setup.default_font_face = w.setup.game_default_font_face;
     w.font_face = w.setup.game_default_font_face;
 }
 
-PixelRect window_rect_on_screen(const EngineState& state, int32_t extra) {
+PixelRect window_rect_on_screen(const TextFloor& state, int32_t extra) {
     const TextWindow& w = state.text_window;
     PixelRect r{std::max(w.window_left, 0), std::max(w.window_top, 0),
                 std::min(w.window_right + extra, state.script.screen_width - 1),
@@ -99,7 +99,7 @@ PixelRect window_rect_on_screen(const EngineState& state, int32_t extra) {
     return r;
 }
 
-void hide_window(EngineState& state) {
+void hide_window(TextFloor& state) {
     TextWindow& w = state.text_window;
     if (!w.window_shown || w.erase_mode != 1) return;
     w.window_in_scene = false;
@@ -111,7 +111,7 @@ void hide_window(EngineState& state) {
     show_with_window_effect(state, r);
 }
 
-void show_window(EngineState& state) {
+void show_window(TextFloor& state) {
     TextWindow& w = state.text_window;
     w.window_in_scene = true;
     refresh(state, nullptr);
@@ -122,7 +122,7 @@ void show_window(EngineState& state) {
     w.window_shown = true;
 }
 
-void new_page(EngineState& state) {
+void new_page(TextFloor& state) {
     TextWindow& w = state.text_window;
     w.column = 0;
     w.line = 0;
@@ -139,7 +139,7 @@ void new_page(EngineState& state) {
     }
 }
 
-void new_line(EngineState& state) {
+void new_line(TextFloor& state) {
     record_page_text(state, "\n");
     TextWindow& w = state.text_window;
     w.line += 1;
@@ -147,7 +147,7 @@ void new_line(EngineState& state) {
     if (w.line == w.lines) report_error(state, "エラー", msg("文字が枠をはみ出してしまいました。"));
 }
 
-void apply_indent(EngineState& state) {
+void apply_indent(TextFloor& state) {
     TextWindow& w = state.text_window;
     if (w.indent <= 0) return;
     w.column += w.indent;
@@ -155,7 +155,7 @@ void apply_indent(EngineState& state) {
         record_page_text(state, "\x81\x40");
 }
 
-FontRequest font_for_page(EngineState& state) {
+FontRequest font_for_page(TextFloor& state) {
     TextWindow& w = state.text_window;
     FontRequest font;
     font.bold = w.bold;

@@ -16,7 +16,7 @@
 
 namespace kaleid {
 
-struct EngineState;
+struct TextFloor;
 
 // Face names and other fixed fields of the window hold at most this many bytes.
 constexpr size_t MaxFaceBytes = 255;
@@ -91,33 +91,33 @@ struct TextWindow {
     GlyphSurface glyph;
 };
 
-bool text_page_is_empty(const EngineState& state);
-int32_t text_window_line(const EngineState& state);
-int32_t text_window_line_count(const EngineState& state);
+bool text_page_is_empty(const TextFloor& state);
+int32_t text_window_line(const TextFloor& state);
+int32_t text_window_line_count(const TextFloor& state);
 // The pen position of the next character, without the ruby offset.
-void text_cursor_position(const EngineState& state, int32_t& x, int32_t& y);
+void text_cursor_position(const TextFloor& state, int32_t& x, int32_t& y);
 // The pixel position of a cell, with the room left for ruby.
-void pen_position(const EngineState& state, int32_t column, int32_t line, int32_t& x, int32_t& y);
-void reset_text_window(EngineState& state);
+void pen_position(const TextFloor& state, int32_t column, int32_t line, int32_t& x, int32_t& y);
+void reset_text_window(TextFloor& state);
 // `game`: the game's default face becomes the window's.
-void apply_game_default_font(EngineState& state);
+void apply_game_default_font(TextFloor& state);
 
 // A copy of at most `limit` bytes that never ends inside a two-byte character.
 std::string bounded_copy(std::string_view bytes, size_t limit = MaxFaceBytes);
 
 // TextLayer and TextCoverage at the screen's size, kept when they already are.
-void ensure_text_layers(EngineState& state);
-void clear_text_layers(EngineState& state);
+void ensure_text_layers(TextFloor& state);
+void clear_text_layers(TextFloor& state);
 // The window rectangle within the screen; right < left when nothing is left.
-PixelRect window_rect_on_screen(const EngineState& state, int32_t extra);
+PixelRect window_rect_on_screen(const TextFloor& state, int32_t extra);
 
-void hide_window(EngineState& state);
-void show_window(EngineState& state);
-void new_page(EngineState& state);
-void new_line(EngineState& state);
-void apply_indent(EngineState& state);
+void hide_window(TextFloor& state);
+void show_window(TextFloor& state);
+void new_page(TextFloor& state);
+void new_line(TextFloor& state);
+void apply_indent(TextFloor& state);
 // The page's font; the glyph surface grown to hold one unit of it. A size of 0
 // or less is kept in the request and draws nothing.
-FontRequest font_for_page(EngineState& state);
+FontRequest font_for_page(TextFloor& state);
 
 }  // namespace kaleid

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_cases.h"
-#include "shell/engine_state.h"
 #include "engine/interpreter.h"
 #include "engine/labels.h"
+#include "shell/engine_state.h"
 
 namespace kaleid::test {
 namespace {

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "engine/engine_cases.h"
-#include "shell/engine_state.h"
 #include "engine/labels.h"
+#include "shell/engine_state.h"
 
 namespace kaleid::test {
 namespace {

@@ -5,9 +5,9 @@
 #include <ctime>
 #include <vector>
 
+#include "shell/window_timer.h"
 #include "support/forwarding_backend.h"
 #include "support/game_script.h"
-#include "shell/window_timer.h"
 
 namespace kaleid::test {
 namespace {

@@ -1,8 +1,8 @@
 // Reading values from ini text, and getini on files in the game directory.
 #include <gtest/gtest.h>
 
-#include "support/game_script.h"
 #include "engine/ini_file.h"
+#include "support/game_script.h"
 
 namespace kaleid::test {
 namespace {

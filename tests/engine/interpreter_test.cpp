@@ -4,8 +4,8 @@
 
 #include "engine/errors.h"
 #include "engine/interpreter.h"
-#include "engine/script.h"
 #include "engine/read_flags.h"
+#include "engine/script.h"
 #include "support/game_dir.h"
 
 namespace kaleid::test {

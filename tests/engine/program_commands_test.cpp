@@ -4,9 +4,9 @@
 
 #include <chrono>
 
+#include "platform/messages.h"
 #include "support/forwarding_backend.h"
 #include "support/game_script.h"
-#include "platform/messages.h"
 
 namespace kaleid::test {
 namespace {

@@ -9,10 +9,10 @@
 #include <sstream>
 
 #include "engine/engine_cases.h"
-#include "shell/engine_state.h"
 #include "engine/labels.h"
 #include "engine/trace.h"
 #include "engine/variables.h"
+#include "shell/engine_state.h"
 
 namespace kaleid::test {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <random>
 
-#include "shell/engine_state.h"
 #include "graphics/surface.h"
+#include "shell/engine_state.h"
 #include "support/surfaces.h"
 
 namespace kaleid {

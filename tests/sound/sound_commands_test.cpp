@@ -3,15 +3,15 @@
 // errors scripts can make.
 #include <gtest/gtest.h>
 
+#include "engine/modes.h"
 #include "interaction/waits.h"
-#include "shell/events.h"
 #include "platform/messages.h"
+#include "shell/events.h"
 #include "sound/channels.h"
 #include "sound/sound_test_support.h"
 #include "sound/sounds.h"
 #include "sound/voices.h"
 #include "sound/wave_player.h"
-#include "engine/modes.h"
 
 namespace kaleid::test {
 namespace {

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "shell/engine_state.h"
 #include "platform/audio_fixtures.h"
 #include "platform/audio_mixer.h"
 #include "platform/platform.h"
+#include "shell/engine_state.h"
 #include "support/game_dir.h"
 
 namespace kaleid::test {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/engine_state.h"
 #include "platform/platform.h"
+#include "shell/engine_state.h"
 
 namespace kaleid::test {
 
