@@ -116,5 +116,29 @@ for entry in "${misuse[@]}"; do
   fi
 done
 
+# The project's own tree holds the order, and a wrong-way include planted in
+# a copy of it is caught: the script core reaching up for the whole game.
+real="$work/real"
+mkdir -p "$real"
+cp -r "$source_root/src" "$source_root/README.md" "$real/"
+[[ -d "$source_root/tools" ]] && cp -r "$source_root/tools" "$real/"
+output="$(bash "$check" "$real" 2>&1)"
+status=$?
+if [[ "$status" != 0 ]]; then
+  fail "the project's tree holds" "exit status $status, expected 0" "$output"
+else
+  passed=$((passed + 1))
+fi
+planted="$real/src/engine/labels.cpp"
+sed -i '1a #include "graphics/surface.h"' "$planted"
+output="$(bash "$check" "$real" 2>&1)"
+status=$?
+want='src/engine/labels.cpp:2: engine includes graphics/surface.h (above it in the layer order)'
+if [[ "$status" != 1 || "$output" != *"$want"* ]]; then
+  fail "an include planted in the project's tree" "exit status $status, expected 1 with: $want" "$output"
+else
+  passed=$((passed + 1))
+fi
+
 echo "$passed passed, $failed failed"
 ((failed == 0))
