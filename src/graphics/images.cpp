@@ -12,6 +12,7 @@
 #include "engine/load_errors.h"
 #include "graphics/bmp.h"
 #include "graphics/floor.h"
+#include "graphics/gif_pictures.h"
 #include "graphics/image_tags.h"
 #include "graphics/resource_files.h"
 #include "graphics/spb.h"
@@ -59,7 +60,9 @@ void take_bitmap(Surface& to, Surface& from) {
     surface_release_image(from);
 }
 
+// The system's picture decoder behind the JPEG path reads GIF files as well.
 bool decode_jpeg(const std::vector<uint8_t>& bytes, Surface& out) {
+    if (starts_as_gif(bytes)) return decode_gif_picture(bytes, out);
     std::optional<JpegSize> size = jpeg_size(bytes.data(), bytes.size());
     if (!size || !dib_create(out, size->width, size->height, 24)) return false;
     if (jpeg_decode(bytes.data(), bytes.size(), out.pixels.data(), out.width, out.stride,
