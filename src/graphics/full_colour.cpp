@@ -6,7 +6,8 @@ namespace kaleid {
 
 Surface picture_as_24bit(const Surface& picture) {
     Surface copy;
-    if (!surface_has_image(picture) || !dib_create(copy, picture.width, picture.height, 24)) return copy;
+    if (!surface_has_image(picture) || !dib_create(copy, picture.width, picture.height, 24))
+        return copy;
     for (int32_t y = 0; y < picture.height; ++y) {
         const uint8_t* s = surface_pixel(picture, 0, y);
         uint8_t* d = surface_pixel(copy, 0, y);

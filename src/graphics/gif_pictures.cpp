@@ -7,7 +7,8 @@
 namespace kaleid {
 
 bool starts_as_gif(const std::vector<uint8_t>& bytes) {
-    return bytes.size() >= 4 && bytes[0] == 'G' && bytes[1] == 'I' && bytes[2] == 'F' && bytes[3] == '8';
+    return bytes.size() >= 4 && bytes[0] == 'G' && bytes[1] == 'I' && bytes[2] == 'F' &&
+           bytes[3] == '8';
 }
 
 bool decode_gif_picture(const std::vector<uint8_t>& bytes, Surface& out, std::string* error) {
@@ -17,7 +18,8 @@ bool decode_gif_picture(const std::vector<uint8_t>& bytes, Surface& out, std::st
         if (error) *error = "the picture is larger than the engine's limits";
         return false;
     }
-    if (gif_decode(bytes.data(), bytes.size(), out.pixels.data(), out.width, out.stride, out.height, error))
+    if (gif_decode(bytes.data(), bytes.size(), out.pixels.data(), out.width, out.stride, out.height,
+                   error))
         return true;
     surface_release_image(out);
     return false;

@@ -29,7 +29,8 @@ namespace {
 
 // Writes a file the command made; a name outside the game directory or a
 // file that cannot be written ends the run, so the author learns of it.
-void write_tool_file(GraphicsFloor& state, const std::string& name, const std::vector<uint8_t>& bytes) {
+void write_tool_file(GraphicsFloor& state, const std::string& name,
+                     const std::vector<uint8_t>& bytes) {
     if (!name_stays_in_game_directory(name))
         report_error(state, "エラー", msg("ファイル%sはゲームのフォルダの外です。", {name}));
     std::optional<std::string> path = prepare_output_path(name);
@@ -91,7 +92,8 @@ void cmd_bmpcut(GraphicsFloor& state) {
         for (int32_t i = 0; i < columns; ++i) {
             Surface tile;
             dib_create(tile, tile_w, tile_h, 24);
-            copy_surface_area(picture, tile, {i * tile_w, r * tile_h, (i + 1) * tile_w - 1, (r + 1) * tile_h - 1},
+            copy_surface_area(picture, tile,
+                              {i * tile_w, r * tile_h, (i + 1) * tile_w - 1, (r + 1) * tile_h - 1},
                               0, 0);
             write_tool_picture(state, tile_name(file_name, i, r), tile);
         }
@@ -117,8 +119,8 @@ void cmd_chainbmp(GraphicsFloor& state) {
     write_tool_picture(state, out_name, joined);
 }
 
-void make_alpha_picture(GraphicsFloor& state, const std::string& black_name, const std::string* white_name,
-                        bool crop, const std::string& out_name) {
+void make_alpha_picture(GraphicsFloor& state, const std::string& black_name,
+                        const std::string* white_name, bool crop, const std::string& out_name) {
     Surface black, white;
     if (!read_tool_bmp(state, black_name, black)) return;
     if (white_name) {
@@ -130,7 +132,9 @@ void make_alpha_picture(GraphicsFloor& state, const std::string& black_name, con
     Surface out;
     switch (alpha_from_renders(black, white, crop, out)) {
         case RenderAlphaResult::SizesDiffer:
-            report_error(state, "エラー", msg("%sと%sの大きさが違います。", {black_name, white_name ? *white_name : black_name}));
+            report_error(state, "エラー",
+                         msg("%sと%sの大きさが違います。",
+                             {black_name, white_name ? *white_name : black_name}));
         case RenderAlphaResult::FullyTransparent:
             report_error(state, "エラー", msg("%sは全体が透明です。", {black_name}));
         case RenderAlphaResult::Made:
@@ -173,7 +177,9 @@ void cmd_createdummy(GraphicsFloor& state) {
 constexpr int32_t SheetRows = 60, SheetColumns = 188;
 
 // The lead byte of sheet row r: 0x81–0x9F, then 0xE0–0xFC.
-uint8_t sheet_lead_byte(int32_t row) { return static_cast<uint8_t>(row < 31 ? 0x81 + row : 0xE0 + row - 31); }
+uint8_t sheet_lead_byte(int32_t row) {
+    return static_cast<uint8_t>(row < 31 ? 0x81 + row : 0xE0 + row - 31);
+}
 // The trail byte of sheet column c: 0x40–0x7E, then 0x80–0xFC.
 uint8_t sheet_trail_byte(int32_t column) {
     return static_cast<uint8_t>(column < 63 ? 0x40 + column : 0x80 + column - 63);
@@ -199,8 +205,8 @@ void cmd_font2bmp(GraphicsFloor& state) {
     for (int32_t row = 0; row < SheetRows; ++row) {
         state.backend->set_title("作業中:" + std::to_string(row + 1) + "行目/60");
         for (int32_t column = 0; column < SheetColumns; ++column)
-            draw_tool_unit(sheet, font, sheet_lead_byte(row), sheet_trail_byte(column), column * width,
-                           row * height, 0xFFFFFF);
+            draw_tool_unit(sheet, font, sheet_lead_byte(row), sheet_trail_byte(column),
+                           column * width, row * height, 0xFFFFFF);
     }
     state.backend->set_title("終了");
     write_tool_picture(state, "testfont.bmp", sheet);
@@ -221,7 +227,8 @@ std::array<int64_t, 511> neighbour_differences(const Surface& picture) {
 
 void show_on_window(GraphicsFloor& state, const Surface& picture) {
     Surface& window = state.screen.window_buffer;
-    const int32_t w = std::min({picture.width, window.width, 640}), h = std::min({picture.height, window.height, 480});
+    const int32_t w = std::min({picture.width, window.width, 640}),
+                  h = std::min({picture.height, window.height, 480});
     if (w <= 0 || h <= 0) return;
     copy_surface_area(picture, window, {0, 0, w - 1, h - 1}, 0, 0);
     present_window(state, {0, 0, w - 1, h - 1});
@@ -238,7 +245,8 @@ void cmd_grptest(GraphicsFloor& state) {
     std::array<int64_t, 511> counts = neighbour_differences(picture);
     for (size_t i = 0; i < counts.size(); ++i) {
         if (counts[i] == 0) continue;
-        report += std::to_string(static_cast<int64_t>(i) - 255) + " = " + std::to_string(counts[i]) + "\n";
+        report += std::to_string(static_cast<int64_t>(i) - 255) + " = " +
+                  std::to_string(counts[i]) + "\n";
     }
     write_tool_file(state, "out.txt", std::vector<uint8_t>(report.begin(), report.end()));
 }
@@ -256,7 +264,8 @@ void cmd_convgif(GraphicsFloor& state) {
     std::string why;
     if (!decode_gif_picture(*bytes, picture, &why))
         report_error(state, "エラー", msg("GIFファイル%sがロード出来ません。(%s)", {name, why}));
-    copy_surface_area(picture, state.screen.background, {0, 0, picture.width - 1, picture.height - 1}, 0, 0);
+    copy_surface_area(picture, state.screen.background,
+                      {0, 0, picture.width - 1, picture.height - 1}, 0, 0);
 }
 
 }  // namespace

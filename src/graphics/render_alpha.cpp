@@ -48,14 +48,16 @@ bool row_clear(const Mask& mask, int32_t y) {
 
 }  // namespace
 
-RenderAlphaResult alpha_from_renders(const Surface& black, const Surface& white, bool crop, Surface& out) {
+RenderAlphaResult alpha_from_renders(const Surface& black, const Surface& white, bool crop,
+                                     Surface& out) {
     if (black.width != white.width || black.height != white.height || black.bit_count != 24 ||
         white.bit_count != 24)
         return RenderAlphaResult::SizesDiffer;
     const Mask mask = make_mask(black, white);
     int32_t side = 0, top = 0;
     if (crop) {
-        while (side < mask.width / 2 && column_clear(mask, side) && column_clear(mask, mask.width - 1 - side))
+        while (side < mask.width / 2 && column_clear(mask, side) &&
+               column_clear(mask, mask.width - 1 - side))
             ++side;
         while (top < mask.height && row_clear(mask, top)) ++top;
     }
@@ -63,7 +65,8 @@ RenderAlphaResult alpha_from_renders(const Surface& black, const Surface& white,
     if (width <= 0 || height <= 0 || !dib_create(out, 2 * width, height, 24))
         return RenderAlphaResult::FullyTransparent;
     for (int32_t y = 0; y < height; ++y) {
-        std::memcpy(surface_pixel(out, 0, y), surface_pixel(black, side, top + y), static_cast<size_t>(width) * 3);
+        std::memcpy(surface_pixel(out, 0, y), surface_pixel(black, side, top + y),
+                    static_cast<size_t>(width) * 3);
         uint8_t* m = surface_pixel(out, width, y);
         for (int32_t x = 0; x < width; ++x, m += 3) m[0] = m[1] = m[2] = mask.at(side + x, top + y);
     }

@@ -13,6 +13,7 @@ enum class RenderAlphaResult { Made, SizesDiffer, FullyTransparent };
 // the right (255 lets everything through, 0 nothing). With `crop`, column
 // pairs that are fully transparent at both edges and fully transparent rows
 // at the top are cut away. Both renders are 24-bit.
-RenderAlphaResult alpha_from_renders(const Surface& black, const Surface& white, bool crop, Surface& out);
+RenderAlphaResult alpha_from_renders(const Surface& black, const Surface& white, bool crop,
+                                     Surface& out);
 
 }  // namespace kaleid

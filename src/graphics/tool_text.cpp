@@ -5,15 +5,18 @@
 namespace kaleid {
 namespace {
 
-bool is_lead_byte(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool is_lead_byte(uint8_t c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
 
 }  // namespace
 
-void draw_tool_unit(Surface& picture, const FontRequest& font, uint8_t first, uint8_t second, int32_t x,
-                    int32_t y, uint32_t rgb) {
+void draw_tool_unit(Surface& picture, const FontRequest& font, uint8_t first, uint8_t second,
+                    int32_t x, int32_t y, uint32_t rgb) {
     const int32_t box_width = 2 * font.width, box_height = font.height;
     if (box_width <= 0 || box_height <= 0 || picture.bit_count != 24) return;
-    std::vector<uint8_t> coverage(static_cast<size_t>(box_width) * static_cast<size_t>(box_height), 0);
+    std::vector<uint8_t> coverage(static_cast<size_t>(box_width) * static_cast<size_t>(box_height),
+                                  0);
     const uint8_t unit[2] = {first, second};
     glyph_source().render_unit(font, unit, coverage.data(), box_width, box_height);
     const uint8_t b = rgb & 0xFF, g = (rgb >> 8) & 0xFF, r = (rgb >> 16) & 0xFF;
@@ -32,8 +35,8 @@ void draw_tool_unit(Surface& picture, const FontRequest& font, uint8_t first, ui
     }
 }
 
-void draw_tool_text(Surface& picture, const FontRequest& font, std::string_view text, int32_t x, int32_t y,
-                    uint32_t rgb) {
+void draw_tool_text(Surface& picture, const FontRequest& font, std::string_view text, int32_t x,
+                    int32_t y, uint32_t rgb) {
     // The glyph source draws units of two bytes: a single-byte character
     // goes with its single-byte neighbour, or alone beside a blank.
     for (size_t i = 0; i < text.size();) {

@@ -15,12 +15,12 @@ namespace kaleid {
 // by side) with its cell's top-left corner at (x, y), y from the top of the
 // picture; the cell is 2 × font.width wide and font.height high. Covered
 // pixels take `rgb` (0xRRGGBB); the rest of the picture is untouched.
-void draw_tool_unit(Surface& picture, const FontRequest& font, uint8_t first, uint8_t second, int32_t x,
-                    int32_t y, uint32_t rgb);
+void draw_tool_unit(Surface& picture, const FontRequest& font, uint8_t first, uint8_t second,
+                    int32_t x, int32_t y, uint32_t rgb);
 
 // Draws a Shift_JIS line from (x, y): a two-byte character takes 2 × font.width,
 // a single-byte one font.width. What falls outside the picture is dropped.
-void draw_tool_text(Surface& picture, const FontRequest& font, std::string_view text_sjis, int32_t x,
-                    int32_t y, uint32_t rgb);
+void draw_tool_text(Surface& picture, const FontRequest& font, std::string_view text_sjis,
+                    int32_t x, int32_t y, uint32_t rgb);
 
 }  // namespace kaleid

@@ -92,8 +92,9 @@ bool read_to_first_frame(Reader& reader, Frame& frame, std::string* error) {
         if (DGifGetImageDesc(file) == GIF_ERROR) return fail_with_code(error, file->Error);
         const GifImageDesc& d = file->Image;
         if (d.Width <= 0 || d.Height <= 0) return fail(error, "the first frame is empty");
-        frame = {d.Left, d.Top, d.Width, d.Height, d.Interlace,
-                 d.ColorMap ? d.ColorMap : file->SColorMap, transparent};
+        frame = {d.Left,     d.Top,       d.Width,
+                 d.Height,   d.Interlace, d.ColorMap ? d.ColorMap : file->SColorMap,
+                 transparent};
         return true;
     }
 }
@@ -154,7 +155,8 @@ bool gif_decode(const uint8_t* data, size_t size, uint8_t* pixels, int32_t width
     Frame frame;
     if (!read_to_first_frame(reader, frame, error)) return false;
     GifSize own = picture_size(reader.file, frame);
-    if (own.width != width || own.height != height) return fail(error, "the picture's size differs");
+    if (own.width != width || own.height != height)
+        return fail(error, "the picture's size differs");
     if (!frame.colours) return fail_with_code(error, D_GIF_ERR_NO_COLOR_MAP);
     // Bounds the work a hostile header can ask for to the picture's own size.
     if (frame.width > width || frame.height > height)

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-
 #include <vector>
 
 #include "platform/files.h"
@@ -33,7 +32,8 @@ bool make_directories_within(const std::string& dir, const std::string& root) {
         end = dir.find('/', end + 1);
         std::string prefix = dir.substr(0, end);
         struct stat st;
-        if (::stat(prefix.c_str(), &st) != 0 && ::mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST)
+        if (::stat(prefix.c_str(), &st) != 0 && ::mkdir(prefix.c_str(), 0755) != 0 &&
+            errno != EEXIST)
             return false;
         if (::stat(prefix.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
         std::optional<std::string> real = real_path(prefix);
