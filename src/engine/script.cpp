@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "engine/core.h"
+#include "engine/errors.h"
 #include "engine/interpreter.h"
+#include "engine/script_encoding.h"
 #include "platform/files.h"
 
 #ifndef KALEID_ZAT_KEY
@@ -97,11 +99,31 @@ void index_file_switches(ScriptState& script) {
     }
 }
 
+// A file written in UTF-8 with its mark becomes CP932 here; one without the
+// mark that reads as UTF-8 is pointed out once, and kept as it is.
+void decode_file_text(ScriptState& script, const char* name, size_t start, bool text_mode) {
+    ScriptFileText decoded = decode_marked_utf8(script.buffer, start, text_mode);
+    if (!decoded.ok) {
+        std::string text = msg("%sの%d行目に、Shift_JIS（CP932）で表せない文字があります。",
+                               {std::string_view(name), int64_t{decoded.bad_line}})
+                               .bytes;
+        text += "\n\n" + std::string(name) + " line:" + std::to_string(decoded.bad_line) + "\n>" + decoded.bad_line_prefix;
+        throw ScriptError{msg("ロードエラー").bytes, std::move(text)};
+    }
+    if (decoded.converted) return;
+    std::string_view text(script.buffer.data() + start, script.buffer.size() - start);
+    if (!looks_like_unmarked_utf8(text)) return;
+    if (std::find(script.utf8_warned.begin(), script.utf8_warned.end(), name) != script.utf8_warned.end()) return;
+    script.utf8_warned.emplace_back(name);
+    std::fputs(unmarked_utf8_warning(name).c_str(), stderr);
+}
+
 bool load_scrambled(ScriptState& script, const char* name, uint8_t key) {
     std::optional<std::vector<uint8_t>> bytes = read_whole_file(name);
     if (!bytes) return false;
     scramble_bytes(*bytes, key);
     script.buffer.assign(bytes->begin(), bytes->end());
+    decode_file_text(script, name, 0, false);
     script.buffer.push_back('\n');
     script.source = 0;
     script.file_end_table.fill(0);
@@ -131,7 +153,7 @@ void load_text_files(ScriptState& script) {
             std::snprintf(name, sizeof name, "0%d.txt", n);
             read = append_whole_file(name, script.buffer);
         }
-        if (read) script.buffer.resize(start + text_mode_in_place(script.buffer.data() + start, script.buffer.size() - start));
+        if (read) decode_file_text(script, name, start, true);
         script.file_end_table[n] = static_cast<int32_t>(std::min<size_t>(script.buffer.size(), INT32_MAX));
         script.buffer.push_back('\n');
     }

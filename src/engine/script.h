@@ -24,6 +24,8 @@ struct ScriptState {
     std::array<int32_t, 99> file_switch_offsets{};
     mutable std::vector<int32_t> newline_offsets;
     mutable bool newlines_indexed = false;
+    // Files already pointed out as unmarked UTF-8; a restart says it once.
+    std::vector<std::string> utf8_warned;
 };
 
 // A byte that starts a two-byte Shift_JIS character.

@@ -49,6 +49,30 @@ std::string convert(std::string_view in, bool from_cp932, std::string_view bad) 
 
 }  // namespace
 
+StrictConversion utf8_to_cp932_strict(std::string_view utf8) {
+    StrictConversion result;
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return {false, {}, 0};
+    result.text.reserve(utf8.size());
+    char buffer[1024];
+    char* src = const_cast<char*>(utf8.data());
+    size_t src_left = utf8.size();
+    while (src_left > 0) {
+        char* dst = buffer;
+        size_t dst_left = sizeof buffer;
+        size_t r = iconv(cd, &src, &src_left, &dst, &dst_left);
+        result.text.append(buffer, dst - buffer);
+        if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+            // EILSEQ (no CP932 form, or not UTF-8) or EINVAL (cut short).
+            result.ok = false;
+            result.bad_offset = static_cast<size_t>(src - utf8.data());
+            break;
+        }
+    }
+    iconv_close(cd);
+    return result;
+}
+
 std::string cp932_to_utf8(std::string_view cp932) {
     bool ascii = true;
     for (unsigned char c : cp932)

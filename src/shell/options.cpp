@@ -19,6 +19,7 @@ const char* usage_text() {
            "  --record-audio FILE   headless: record the mixed sound as a WAV file\n"
            "  --seed N              seed of the random generator (headless default: 0)\n"
            "  --list-commands       list every built-in command with its phase\n"
+           "  --command-reference   print the command reference (Markdown)\n"
            "  --help                show this text\n";
 }
 
@@ -48,6 +49,8 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
             out.auto_click = true;
         } else if (arg == "--list-commands") {
             out.list_commands = true;
+        } else if (arg == "--command-reference") {
+            out.command_reference = true;
         } else if (arg == "--help" || arg == "-h") {
             out.help = true;
         } else if (arg == "--input") {

@@ -19,6 +19,7 @@ struct Options {
     std::string record_audio_file;
     std::optional<uint32_t> seed;
     bool list_commands = false;
+    bool command_reference = false;
     bool help = false;
 };
 
