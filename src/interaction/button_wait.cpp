@@ -79,8 +79,9 @@ void start(InteractionFloor& state, Wait& wait) {
     wait.auto_at_start = auto_mode_on(state);
     if (!buttons.text_button_mode || buttons.select_button_mode) set_skip_mode(state, false);
     if (buttons.select_button_mode) remove_message(queue, MessageKind::Command);
-    if (reading_like_text(state) &&
-        (remove_message(queue, MessageKind::LeftUp) | remove_message(queue, MessageKind::RightUp))) {
+    bool left_waiting = reading_like_text(state) && remove_message(queue, MessageKind::LeftUp);
+    bool right_waiting = reading_like_text(state) && remove_message(queue, MessageKind::RightUp);
+    if (left_waiting || right_waiting) {
         set_skip_mode(state, false);
         set_auto_mode(state, false);
     }
@@ -143,7 +144,9 @@ int32_t button_wait(InteractionFloor& state) {
         post_message(state.backend->queue(), {MessageKind::MouseMove, x, y, 0});
     }
     wait.start = state.backend->now_ms();
-    if (!state.buttons.table.empty()) {
+    if (state.buttons.table.empty()) {
+        state.backend->waiting_for_click();
+    } else {
         const Button& first = state.buttons.table.front();
         state.backend->waiting_for_click_at(first.left, first.top);
     }
