@@ -4,6 +4,7 @@
 // never includes one above it.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "engine/commands.h"
@@ -47,6 +48,18 @@ public:
     virtual TrapHooks trap_hooks(const Core& core) = 0;
     virtual void poll_traps(Core& core) = 0;
     virtual void clear_click_trap_label(Core& core) = 0;
+
+    // A right click or Escape during a choice or a click wait: the system
+    // menu's turn. Afterwards the wait looks at the reset and right-click
+    // subroutine flags.
+    virtual void run_right_click_menu(Core& core) = 0;
+    // The wheel turned forward during a choice: the page log's turn.
+    virtual void show_lookback(Core& core) = 0;
+    // A custom choice's option drawn as its button, at pixel (x, y), in the
+    // hover or the normal colour. `begin_choice_buttons` comes first, once
+    // a wait, before the first option is drawn.
+    virtual void begin_choice_buttons(Core& core) = 0;
+    virtual void draw_choice_button(Core& core, int32_t option, int32_t x, int32_t y, bool hovered) = 0;
 
     // The `game` command ends the define block.
     virtual void game_started(Core& core) = 0;

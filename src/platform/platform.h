@@ -102,6 +102,10 @@ public:
     // Called by every wait that a left click would end; the headless backend
     // answers it with a click under --auto-click.
     virtual void waiting_for_click() = 0;
+    // Called by a choice, whose click counts only over an option: the
+    // headless backend answers it under --auto-click by moving the pointer
+    // to (x, y) and clicking there.
+    virtual void waiting_for_click_at(int32_t x, int32_t y) = 0;
 
     // audio: the mixer every sound plays through. It always exists: without a
     // sound device its voices still advance with the clock and end on time.

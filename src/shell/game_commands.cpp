@@ -16,6 +16,7 @@
 #include "save/save_commands.h"
 #include "shell/shell_commands.h"
 #include "sound/sound_commands.h"
+#include "text/choice_commands.h"
 #include "text/click_wait.h"
 #include "text/text_commands.h"
 
@@ -27,6 +28,7 @@ const CommandTable& game_command_table() {
         value_commands(), string_commands(), environment_commands(), program_commands(),
         archive_commands(), graphics_commands(), file_commands(), scene_commands(), effect_commands(), image_tool_commands(),
         sound_commands(), interaction_commands(), trap_commands(), text_commands(), click_wait_commands(),
+        choice_commands(),
         save_commands(), plugin_commands(), shell_commands(), window_commands(), unbuilt_commands(),
     });
     install_command_table(table);

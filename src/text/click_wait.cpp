@@ -163,8 +163,8 @@ void click_wait(TextFloor& state, int32_t kind, int32_t pen_x, int32_t pen_y) {
                                              kind == 1 ? InterruptedWait::ClickWait : InterruptedWait::PageWait);
                 return;
             }
-            // The system menu opens here once it exists.
-            if (state.interpreter.reset_pending) return;
+            state.host->run_right_click_menu(state);
+            if (state.control_flow.right_click_subroutine_started || state.interpreter.reset_pending) return;
         }
         if (cursor) animate_cursor(state, *cursor);
         if (state.interpreter.reset_pending) return;

@@ -1,8 +1,9 @@
-// What the text layer adds: the text window, the text output and the click
-// waits.
+// What the text layer adds: the text window, the text output, the click
+// waits and the choices drawn into the window.
 #pragma once
 
 #include "interaction/floor.h"
+#include "text/choices.h"
 #include "text/click_wait.h"
 #include "text/text_output.h"
 #include "text/text_window.h"
@@ -13,6 +14,7 @@ struct TextFloor : InteractionFloor {
     TextWindow text_window;
     TextOutputState text_output;
     ClickWaitState click_wait;
+    ChoiceDisplayState choice_display;
 };
 
 }  // namespace kaleid

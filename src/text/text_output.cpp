@@ -570,6 +570,61 @@ bool unit_in_list(std::string_view list, uint8_t first, uint8_t second) {
     return false;
 }
 
+void draw_unit_on_display(TextFloor& state, const FontRequest& font, uint8_t first, uint8_t second, int32_t x,
+                          int32_t y, const uint8_t rgb[3]) {
+    TextWindow& w = state.text_window;
+    if (font.height <= 0 || !screen_ready(state)) return;
+    const uint8_t* cov = cell_coverage(state, font, first, second);
+    Surface& display = state.screen.display;
+    const BlendTable& t = blend_table();
+    int32_t fw = w.font_width, fh = w.font_height;
+    bool shade = w.shadow && w.setup.shade_on;
+    bool side_shadow = w.shadow && !w.setup.shade_on;
+    if (shade)
+        for (int32_t cy = 0; cy < fh; ++cy)
+            for (int32_t cx = 0; cx < fw; ++cx)
+                darken_pixel(state, x + cx + w.setup.shade_dx, y + cy + w.setup.shade_dy, cov[cy * fw + cx]);
+    for (int32_t cy = 0; cy < fh; ++cy) {
+        int32_t py = y + cy;
+        if (py < 0 || py >= display.height) continue;
+        for (int32_t cx = 0; cx < fw; ++cx) {
+            uint8_t c = cov[cy * fw + cx];
+            int32_t px = x + cx;
+            if (px >= 0 && px < display.width && c != 0) {
+                uint8_t* p = surface_pixel(display, px, py);
+                const uint8_t* inv = t.t[255 - c];
+                for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>(std::min(255, inv[p[k]] + t.t[rgb[2 - k]][c]));
+            }
+            if (side_shadow) darken_pixel(state, px + 1, py, c);
+        }
+    }
+}
+
+PixelRect unit_area(const TextFloor& state, int32_t x, int32_t y) {
+    const TextWindow& w = state.text_window;
+    bool shade = w.shadow && w.setup.shade_on;
+    bool side_shadow = w.shadow && !w.setup.shade_on;
+    PixelRect r{x, y, x + w.font_width - 1 + (side_shadow ? 1 : 0), y + w.font_height - 1};
+    if (shade) {
+        r.left = std::min(r.left, r.left + w.setup.shade_dx);
+        r.top = std::min(r.top, r.top + w.setup.shade_dy);
+        r.right = std::max(r.right, r.right + w.setup.shade_dx);
+        r.bottom = std::max(r.bottom, r.bottom + w.setup.shade_dy);
+    }
+    return clip_to_screen(state, r);
+}
+
+int32_t kinsoku_hold(std::string_view text) {
+    std::vector<std::pair<uint8_t, uint8_t>> units;
+    for (size_t j = 0; j + 1 < text.size() && units.size() < KinsokuLookahead; j += 2)
+        units.emplace_back(static_cast<uint8_t>(text[j]), static_cast<uint8_t>(text[j + 1]));
+    size_t k = 0;
+    while (k + 1 < units.size() && (unit_in_list(NotAtLineEnd, units[k].first, units[k].second) ||
+                                    unit_in_list(NotAtLineStart, units[k + 1].first, units[k + 1].second)))
+        ++k;
+    return static_cast<int32_t>(k);
+}
+
 void record_page_text(TextFloor& state, std::string_view bytes) {
     TextOutputState& out = state.text_output;
     if (!out.log_recording || out.page_text.size() + bytes.size() > PageTextCapacity) return;

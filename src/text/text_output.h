@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fonts.h"
+#include "platform/platform.h"
+
 namespace kaleid {
 
 struct TextFloor;
@@ -67,6 +70,17 @@ void commit_text_page(TextFloor& state);
 void reset_text_page(TextFloor& state);
 // The per-game reset of the output's state.
 void reset_text_output(TextFloor& state);
+// Draws one unit in the page's font at a pixel position straight onto the
+// display, with the window's shadow, leaving the page's layers alone (for
+// texts that are not part of the page: the options of a choice). The caller
+// shows it.
+void draw_unit_on_display(TextFloor& state, const FontRequest& font, uint8_t first, uint8_t second,
+                               int32_t x, int32_t y, const uint8_t rgb[3]);
+// What drawing a unit at (x, y) touches, shadow included, within the screen.
+PixelRect unit_area(const TextFloor& state, int32_t x, int32_t y);
+// How many of the units in `text` must stay on the line with the one before
+// them by the kinsoku rule: a line may break only after them.
+int32_t kinsoku_hold(std::string_view text);
 // The full-width and single-byte characters of a two-byte unit compare as pairs.
 bool unit_in_list(std::string_view list, uint8_t first, uint8_t second);
 

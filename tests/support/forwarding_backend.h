@@ -36,6 +36,7 @@ public:
     }
     void report_fatal(std::string_view title, std::string_view text) override { inner_.report_fatal(title, text); }
     void waiting_for_click() override { inner_.waiting_for_click(); }
+    void waiting_for_click_at(int32_t x, int32_t y) override { inner_.waiting_for_click_at(x, y); }
     AudioMixer& audio() override { return inner_.audio(); }
 
 private:

@@ -99,6 +99,15 @@ public:
         post_message(queue_, {MessageKind::LeftUp, pointer_x_, pointer_y_, 0});
     }
 
+    void waiting_for_click_at(int32_t x, int32_t y) override {
+        if (!options_.auto_click) return;
+        if (has_message(queue_, MessageKind::LeftUp)) return;
+        pointer_x_ = x;
+        pointer_y_ = y;
+        post_message(queue_, {MessageKind::MouseMove, x, y, 0});
+        waiting_for_click();
+    }
+
     AudioMixer& audio() override { return mixer_; }
 
 private:

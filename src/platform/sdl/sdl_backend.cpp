@@ -276,6 +276,7 @@ public:
     }
 
     void waiting_for_click() override {}
+    void waiting_for_click_at(int32_t, int32_t) override {}
 
     AudioMixer& audio() override {
         if (!audio_tried_) open_audio();
