@@ -14,7 +14,7 @@ bool can_write_file(const std::string& path, std::string& why) {
     if (::stat(path.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) return why = "it is a directory", false;
         if (::access(path.c_str(), W_OK) != 0) return why = std::strerror(errno), false;
-    } else if (errno != ENOENT) {
+    } else if (errno != ENOENT && errno != ENOTDIR) {
         return why = std::strerror(errno), false;
     }
     // The file is made new beside the old one and renamed over it, so the
