@@ -72,11 +72,12 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
         } else if (arg == "--max-time") {
             if (!value(text)) return false;
             if (!parse_whole(text, out.max_time_ms) || out.max_time_ms < 0)
-                return error = "--max-time takes a number of milliseconds", false;
+                return error = "--max-time takes a number of milliseconds, not \"" + text + "\"", false;
         } else if (arg == "--seed") {
             if (!value(text)) return false;
             uint32_t seed = 0;
-            if (!parse_whole(text, seed)) return error = "--seed takes a whole number from 0 to 4294967295", false;
+            if (!parse_whole(text, seed))
+                return error = "--seed takes a whole number from 0 to 4294967295, not \"" + text + "\"", false;
             out.seed = seed;
         } else if (arg == "--scale") {
             if (!value(text)) return false;

@@ -178,11 +178,17 @@ TEST(CommandLine, VersionAndWindowOptions) {
     game.write_script("0.txt", kEnding);
     // Headless has no window to size; the options are still taken.
     EXPECT_EQ(run_kaleid(game, {"--scale", "2", "--fullscreen"}).exit_code, 0);
-    for (const std::string bad : {"0", "9", "two", ""}) {
-        RunResult r = run_kaleid(game, {"--scale", bad});
-        EXPECT_EQ(r.exit_code, 2) << bad;
-        EXPECT_NE(r.err.find("--scale takes a whole number from 1 to 8, not \"" + bad + "\""), std::string::npos)
-            << r.err;
+    const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
+        {{"--scale", "0"}, "--scale takes a whole number from 1 to 8, not \"0\""},
+        {{"--scale", "9"}, "--scale takes a whole number from 1 to 8, not \"9\""},
+        {{"--scale", "two"}, "--scale takes a whole number from 1 to 8, not \"two\""},
+        {{"--max-time", "soon"}, "--max-time takes a number of milliseconds, not \"soon\""},
+        {{"--seed", "-1"}, "--seed takes a whole number from 0 to 4294967295, not \"-1\""},
+    };
+    for (const auto& [args, named] : bad) {
+        RunResult r = run_kaleid(game, args);
+        EXPECT_EQ(r.exit_code, 2) << named;
+        EXPECT_EQ(r.err.rfind("kaleid: " + named + "\n", 0), 0u) << r.err;
     }
 }
 
