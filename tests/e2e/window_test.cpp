@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,11 @@ RunResult run_in_window(const GameDir& game, const std::string& sound_driver, st
     std::vector<std::string> argv = {kXvfbRun, "-a", "-n", first_display, "/usr/bin/env"};
     if (sound_driver.empty()) argv.insert(argv.end(), {"-u", "SDL_AUDIODRIVER"});
     else argv.push_back("SDL_AUDIODRIVER=" + sound_driver);
+    // The X and GL driver libraries that SDL loads for a window leave
+    // allocations behind at exit that are not the engine's; the engine's own
+    // code is leak-checked by the headless runs.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    argv.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0");
     argv.push_back(KALEID_BINARY_PATH);
     argv.insert(argv.end(), args.begin(), args.end());
     argv.push_back(game.path());
