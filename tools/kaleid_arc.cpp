@@ -30,8 +30,8 @@ namespace {
 
 using namespace kaleid;
 
-int usage() {
-    std::fputs(
+const char* usage_text() {
+    return
         "usage: kaleid-arc create  [OPTIONS] ARCHIVE DIR   pack every file below DIR\n"
         "       kaleid-arc list    [OPTIONS] ARCHIVE       show the entries\n"
         "       kaleid-arc extract [OPTIONS] ARCHIVE DIR   unpack into DIR\n"
@@ -45,11 +45,23 @@ int usage() {
         "  --prefix N      N (0-3) bytes before the count: 1 for kl2, 2 for kl3, 3 for both\n"
         "  --plain         the plain form read by \"archive|kaleidunarc.dll\" (all stored)\n"
         "  --quiet         no progress lines on standard error\n"
+        "  --force         extract: replace files that are already in DIR\n"
         "\n"
         "Entry names are the paths below DIR with \\ separators, in lower case and\n"
         "Shift_JIS, as scripts ask for them; arc.kla, arc1.kla ... arc9.kla are the\n"
-        "names the engine looks for.\n",
-        stderr);
+        "names the engine looks for.\n";
+}
+
+// Asked for: the text on standard output, success.
+int help() {
+    std::fputs(usage_text(), stdout);
+    return 0;
+}
+
+// A command line that cannot be used: what is wrong, then the usage.
+int usage(const std::string& problem = "") {
+    if (!problem.empty()) std::fprintf(stderr, "kaleid-arc: %s\n", problem.c_str());
+    std::fputs(usage_text(), stderr);
     return 2;
 }
 
@@ -58,6 +70,7 @@ struct Options {
     uint32_t prefix = 0;
     bool plain = false;
     bool quiet = false;
+    bool force = false;
 };
 
 bool quiet = false;
@@ -378,10 +391,18 @@ int extract(const std::string& archive, const std::string& dir, const Options& o
         if (!path) {
             note = "would land outside " + dir + "; skipped";
         } else if (bytes) {
-            FILE* out = make_parents(dir, *path) ? create_new_file(path->string(), true, 0644) : nullptr;
+            // Without --force nothing already there is replaced: a second
+            // extraction into the same place must not undo an author's edits.
+            struct stat st;
+            bool there = ::lstat(path->c_str(), &st) == 0;
+            FILE* out = (there && !options.force) || !make_parents(dir, *path)
+                            ? nullptr
+                            : create_new_file(path->string(), true, 0644);
             written = out && std::fwrite(bytes->data(), 1, bytes->size(), out) == bytes->size();
             if (out && std::fclose(out) != 0) written = false;
-            if (!written) note = "cannot be written to " + path->string();
+            if (!written)
+                note = there && !options.force ? path->string() + " exists; not replaced (--force replaces it)"
+                                               : "cannot be written to " + path->string();
         }
         if (!written) ++failures;
         progress(i, a.entries.size(), display_name(e.name) + (note.empty() ? "" : "  " + note));
@@ -393,27 +414,35 @@ int extract(const std::string& archive, const std::string& dir, const Options& o
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return help();
     if (argc < 2) return usage();
     std::string command = argv[1];
+    if (command != "create" && command != "list" && command != "extract" && command != "verify")
+        return usage("unknown command \"" + command + "\"");
     Options options;
     std::vector<std::string> args;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--method" && i + 1 < argc) {
+        if ((a == "--method" || a == "--prefix") && i + 1 >= argc) return usage(a + " needs a value");
+        if (a == "--method") {
             options.method = argv[++i];
             if (options.method != "auto" && options.method != "stored" && options.method != "lzss" &&
                 options.method != "spb")
-                return usage();
-        } else if (a == "--prefix" && i + 1 < argc) {
+                return usage("--method takes auto, stored, lzss or spb, not \"" + options.method + "\"");
+        } else if (a == "--prefix") {
             std::string n = argv[++i];
-            if (n.size() != 1 || n[0] < '0' || n[0] > '3') return usage();
+            if (n.size() != 1 || n[0] < '0' || n[0] > '3')
+                return usage("--prefix takes 0, 1, 2 or 3, not \"" + n + "\"");
             options.prefix = static_cast<uint32_t>(n[0] - '0');
         } else if (a == "--plain") {
             options.plain = true;
         } else if (a == "--quiet") {
             options.quiet = true;
+        } else if (a == "--force") {
+            options.force = true;
         } else if (a.size() > 1 && a[0] == '-') {
-            return usage();
+            return usage("unknown option " + a);
         } else {
             args.push_back(a);
         }
@@ -423,5 +452,6 @@ int main(int argc, char** argv) {
     if (command == "list" && args.size() == 1) return list(args[0], options);
     if (command == "extract" && args.size() == 2) return extract(args[0], args[1], options);
     if (command == "verify" && args.size() == 1) return verify(args[0], options);
-    return usage();
+    return usage(command + (command == "create" || command == "extract" ? " takes ARCHIVE and DIR"
+                                                                          : " takes ARCHIVE"));
 }

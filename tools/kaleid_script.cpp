@@ -11,8 +11,8 @@
 
 namespace {
 
-int usage() {
-    std::fputs(
+const char* usage_text() {
+    return
         "usage: kaleid-script scramble   [--dat] INPUT OUTPUT\n"
         "       kaleid-script unscramble [--dat] INPUT OUTPUT\n"
         "\n"
@@ -20,8 +20,19 @@ int usage() {
         "           kaleid.dat with --dat). CR LF line ends become LF, since the\n"
         "           engine keeps every byte of a scrambled script as it is.\n"
         "unscramble turns a scrambled script back into plain text.\n"
-        "Several numbered files can be joined first: cat 0.txt 1.txt > all.txt.\n",
-        stderr);
+        "Several numbered files can be joined first: cat 0.txt 1.txt > all.txt.\n";
+}
+
+// Asked for: the text on standard output, success.
+int help() {
+    std::fputs(usage_text(), stdout);
+    return 0;
+}
+
+// A command line that cannot be used: what is wrong, then the usage.
+int usage(const std::string& problem = "") {
+    if (!problem.empty()) std::fprintf(stderr, "kaleid-script: %s\n", problem.c_str());
+    std::fputs(usage_text(), stderr);
     return 2;
 }
 
@@ -35,17 +46,21 @@ bool read_file(const char* path, std::vector<uint8_t>& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) return usage();
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return help();
+    if (argc < 2) return usage();
     std::string mode = argv[1];
-    int arg = 2;
+    if (mode != "scramble" && mode != "unscramble") return usage("unknown command \"" + mode + "\"");
     bool dat = false;
-    if (std::strcmp(argv[arg], "--dat") == 0) {
-        dat = true;
-        ++arg;
+    std::vector<const char*> files;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--dat") == 0) dat = true;
+        else if (argv[i][0] == '-' && argv[i][1] != '\0') return usage(std::string("unknown option ") + argv[i]);
+        else files.push_back(argv[i]);
     }
-    if (argc - arg != 2 || (mode != "scramble" && mode != "unscramble")) return usage();
-    const char* input = argv[arg];
-    const char* output = argv[arg + 1];
+    if (files.size() != 2) return usage(mode + " takes INPUT and OUTPUT");
+    const char* input = files[0];
+    const char* output = files[1];
     std::vector<uint8_t> bytes;
     if (!read_file(input, bytes)) {
         std::fprintf(stderr, "kaleid-script: cannot read %s\n", input);

@@ -83,20 +83,17 @@ std::string compose_context(const char* b, int32_t pos) {
     return out;
 }
 
-}  // namespace
-
-std::string compose_error_text(Core& state, std::string_view message_sjis) {
-    int32_t pos = std::clamp(state.script_pos, 0, state.script.length);
+std::string compose_text_at(const Core& state, std::string_view message_sjis, int32_t pos,
+                            const std::string& file_name, int32_t line) {
     std::string text(message_sjis);
     text += "\n\n";
-    ScriptPosition where = locate_position(state.script, pos);
-    text += script_file_name(where.file);
-    text += " line:" + std::to_string(where.line) + "\n";
+    text += file_name;
+    text += " line:" + std::to_string(line) + "\n";
     text += compose_context(state.script.buffer.data(), pos);
     return text;
 }
 
-void report_error(Core& state, std::string_view title_utf8, const SjisText& message) {
+void save_error_slot_once(Core& state) {
     // An error while saving the error slot must not start another report.
     if (!state.reporting_error) {
         state.reporting_error = true;
@@ -106,7 +103,28 @@ void report_error(Core& state, std::string_view title_utf8, const SjisText& mess
             // The original error is the one the player needs to see.
         }
     }
+}
+
+}  // namespace
+
+std::string compose_error_text(Core& state, std::string_view message_sjis) {
+    int32_t pos = std::clamp(state.script_pos, 0, state.script.length);
+    ScriptPosition where = locate_position(state.script, pos);
+    return compose_text_at(state, message_sjis, pos, script_file_name(where.file), where.line);
+}
+
+void report_error(Core& state, std::string_view title_utf8, const SjisText& message) {
+    save_error_slot_once(state);
     throw ScriptError{utf8_to_cp932(title_utf8), compose_error_text(state, message.bytes)};
+}
+
+void report_end_of_script(Core& state) {
+    ScriptPlace end = last_script_line(state.script);
+    state.script_pos = end.position;
+    save_error_slot_once(state);
+    throw ScriptError{sjis_literal("スクリプトエラー"),
+                      compose_text_at(state, sjis_literal("ファイルの終端に達しました。"), end.position, end.file_name,
+                                      end.line)};
 }
 
 }  // namespace kaleid

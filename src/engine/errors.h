@@ -37,6 +37,9 @@ struct ScriptError {
 // never returns to its caller.
 [[noreturn]] void report_error(Core& state, std::string_view title_utf8, const SjisText& message);
 
+// The end-of-script error: reported at the last line the script holds.
+[[noreturn]] void report_end_of_script(Core& state);
+
 // The report's text for a message at the current ScriptPos.
 std::string compose_error_text(Core& state, std::string_view message_sjis);
 

@@ -282,7 +282,7 @@ void run_interpreter(Core& state, Phase phase) {
                 hooks_done = run_compiled_chain(state, phase, save_point_due, flags_present, &statement);
             }
         } else if (c == '\0') {
-            report_error(state, "スクリプトエラー", msg("ファイルの終端に達しました。"));
+            report_end_of_script(state);
         } else if (c == '*') {
             namelog_add(state.label_log, read_label(state));
         } else if (c == ';') {

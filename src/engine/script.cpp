@@ -126,6 +126,7 @@ bool load_scrambled(ScriptState& script, const char* name, uint8_t key) {
     decode_file_text(script, name, 0, false);
     script.buffer.push_back('\n');
     script.source = 0;
+    script.scrambled_file = name;
     script.file_end_table.fill(0);
     script.file_end_table[99] = 16777215;
     return true;
@@ -160,7 +161,65 @@ void load_text_files(ScriptState& script) {
     script.source = 1;
 }
 
+// Steps back over the line ends at the end of [start, end).
+int32_t before_trailing_newlines(const ScriptState& script, int32_t start, int32_t end) {
+    while (end > start && script.buffer[static_cast<size_t>(end - 1)] == '\n') --end;
+    return end;
+}
+
+int32_t newlines_between(const ScriptState& script, int32_t start, int32_t end) {
+    return static_cast<int32_t>(std::count(script.buffer.begin() + start, script.buffer.begin() + end, '\n'));
+}
+
 }  // namespace
+
+bool script_files_present() {
+    char name[32];
+    for (int n = 0; n < 100; ++n) {
+        std::snprintf(name, sizeof name, "%d.txt", n);
+        if (file_exists(name)) return true;
+        std::snprintf(name, sizeof name, "0%d.txt", n);
+        if (n < 10 && file_exists(name)) return true;
+    }
+    return file_exists("kaleid.zat") || file_exists("kaleid.dat");
+}
+
+ScriptPlace script_place(const ScriptState& script, int32_t position) {
+    ScriptPlace place;
+    place.position = std::clamp(position, 0, script.length);
+    if (script.source == 0) {
+        place.file_name = script.scrambled_file;
+        place.line = newlines_between(script, 0, place.position) + 1;
+    } else {
+        ScriptPosition where = locate_position(script, place.position);
+        place.file_name = script_file_name(where.file);
+        place.line = where.line;
+    }
+    return place;
+}
+
+ScriptPlace last_script_line(const ScriptState& script) {
+    ScriptPlace end;
+    if (script.source == 0) {
+        end.file_name = script.scrambled_file;
+        end.position = before_trailing_newlines(script, 0, script.length);
+        end.line = newlines_between(script, 0, end.position) + 1;
+        return end;
+    }
+    // Each file slot is its text and one newline of padding; the last slot
+    // with text is the last real file.
+    for (int32_t n = 99; n >= 0; --n) {
+        int32_t start = n == 0 ? 0 : script.file_end_table[static_cast<size_t>(n - 1)] + 1;
+        int32_t stop = std::min(script.file_end_table[static_cast<size_t>(n)], script.length);
+        if (stop <= start) continue;
+        end.file_name = script_file_name(n);
+        end.position = before_trailing_newlines(script, start, stop);
+        end.line = newlines_between(script, start, end.position) + 1;
+        return end;
+    }
+    end.file_name = script_file_name(0);
+    return end;
+}
 
 void load_script(Core& state) {
     ScriptState& script = state.script;

@@ -16,6 +16,7 @@ struct ScriptState {
     int32_t length = 0;              // ScriptLength, bytes before the NUL
     std::array<int32_t, 100> file_end_table{};
     int32_t source = 1;  // 1: numbered text files, 0: a scrambled file
+    std::string scrambled_file;  // "kaleid.zat" or "kaleid.dat" when source is 0
     int32_t screen_width = 640;
     int32_t screen_height = 480;
     int32_t global_variable_start = 200;
@@ -38,6 +39,8 @@ struct ScriptPosition {
     int32_t line = 1;
 };
 
+// Whether the current directory holds any file load_script reads.
+bool script_files_present();
 void load_script(Core& state);
 ScriptPosition locate_position(const ScriptState& script, int32_t position);
 
@@ -49,6 +52,19 @@ void scramble_bytes(std::vector<uint8_t>& bytes, uint8_t key);
 // The file name a position's file number is shown under: "%d.txt" when that
 // file exists, else "0%d.txt".
 std::string script_file_name(int32_t file_number);
+
+// A place in the script as a person looks for it: the file that really holds
+// it (the scrambled file itself for a scrambled script) and its line there.
+struct ScriptPlace {
+    int32_t position = 0;
+    std::string file_name;
+    int32_t line = 1;
+};
+ScriptPlace script_place(const ScriptState& script, int32_t position);
+// The end of the last line that a script file really holds, for reports
+// about running off the end: the padding after the last file belongs to no
+// file, and its slot number names a file that need not exist.
+ScriptPlace last_script_line(const ScriptState& script);
 
 // Reads text the way a Windows text-mode stream does: CR LF becomes LF and a
 // 0x1A byte ends the file. Works in place; returns the new length.

@@ -19,9 +19,15 @@ bool has_message(const MessageQueue& queue, MessageKind kind) {
 }
 
 bool remove_message(MessageQueue& queue, MessageKind kind) {
+    Message ignored;
+    return remove_message(queue, kind, ignored);
+}
+
+bool remove_message(MessageQueue& queue, MessageKind kind, Message& out) {
     auto it = std::find_if(queue.items.begin(), queue.items.end(),
                            [kind](const Message& m) { return m.kind == kind; });
     if (it == queue.items.end()) return false;
+    out = *it;
     queue.items.erase(it);
     return true;
 }

@@ -20,8 +20,11 @@ enum class MessageKind : uint8_t {
     Char,     // param: character code (UTF-32)
     Command,  // param: menu command id, or 0x040A / 0x0414 from started programs
     Timer,    // the 10 ms window timer
-    Close,    // the player asks the window to close
+    Close,    // the player asks the window to close; param: CloseConfirmed or 0
 };
+
+// A close that was decided outside the game (a stop signal): no one is asked.
+constexpr int32_t CloseConfirmed = 1;
 
 struct Message {
     MessageKind kind = MessageKind::MouseMove;
@@ -40,6 +43,8 @@ bool take_message(MessageQueue& queue, Message& out);
 bool has_message(const MessageQueue& queue, MessageKind kind);
 // Removes the oldest message of a kind; false when there is none.
 bool remove_message(MessageQueue& queue, MessageKind kind);
+// The same, handing the removed message over.
+bool remove_message(MessageQueue& queue, MessageKind kind, Message& out);
 // Removes every message of a kind.
 void remove_all_messages(MessageQueue& queue, MessageKind kind);
 

@@ -45,7 +45,9 @@ struct BackendOptions {
     int64_t max_time_ms = -1;  // -1: no limit
     bool auto_click = false;
     std::string input_file;          // headless scripted input
-    std::string record_audio_file;   // headless mix recording (16-bit stereo 44100 Hz WAV)
+    std::string record_audio_file;   // mix recording (16-bit stereo 44100 Hz WAV)
+    int32_t window_scale = 1;        // the window's size in logical screens
+    bool fullscreen = false;
     // Headless: draw every frame of an effect as a window would need it, for
     // the benchmarks that time the frames.
     bool draw_every_frame = false;

@@ -14,7 +14,7 @@ namespace kaleid {
 
 void window_procedure(EngineState& state, const Message& message) {
     switch (message.kind) {
-        case MessageKind::Close: request_close(state); return;
+        case MessageKind::Close: request_close(state, message); return;
         case MessageKind::Timer:
             if (window_timer_running(state)) sound_housekeeping(state);
             return;

@@ -23,10 +23,12 @@
 #include "interaction/waits.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/signals.h"
 #include "platform/text_codec.h"
 #include "shell/engine_state.h"
 #include "shell/game_commands.h"
 #include "shell/options.h"
+#include "shell/output_paths.h"
 #include "shell/state_dump.h"
 #include "shell/window_timer.h"
 #include "sound/sounds.h"
@@ -128,8 +130,8 @@ void reset_game(EngineState& state) {
     jump_to_label(state, "start");
 }
 
-void request_close(EngineState& state) {
-    if (state.backend->confirm_close("終了確認", "終了しますか？")) {
+void request_close(EngineState& state, const Message& close) {
+    if (close.param == CloseConfirmed || state.backend->confirm_close("終了確認", "終了しますか？")) {
         state.interpreter.closing = true;
         set_skip_mode(state, false);
         set_auto_mode(state, false);
@@ -140,7 +142,8 @@ void request_close(EngineState& state) {
 void check_outside_events(EngineState& state) {
     MessageQueue& queue = state.backend->queue();
     state.backend->busy_tick();
-    if (remove_message(queue, MessageKind::Close)) request_close(state);
+    Message close;
+    if (remove_message(queue, MessageKind::Close, close)) request_close(state, close);
 }
 
 namespace {
@@ -169,6 +172,18 @@ std::string absolute_path(const std::string& path, const std::string& cwd) {
     return cwd + "/" + path;
 }
 
+// The game directory as the user should look for it; we are inside it.
+std::string shown_game_dir(const std::string& given) {
+    char buffer[4096];
+    return ::getcwd(buffer, sizeof buffer) ? buffer : given;
+}
+
+void report_time_out(const EngineState& state, int64_t limit_ms) {
+    ScriptPlace place = script_place(state.script, state.script_pos);
+    std::fprintf(stderr, "kaleid: --max-time %lld ms ran out at %s line %d\n", static_cast<long long>(limit_ms),
+                 place.file_name.c_str(), place.line);
+}
+
 }  // namespace
 
 int run_program(const Options& given) {
@@ -182,21 +197,37 @@ int run_program(const Options& given) {
         std::fputs(usage_text(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::fputs(version_text(), stdout);
+        return 0;
+    }
     if (options.list_commands) {
         list_commands();
         return 0;
+    }
+    if (std::string error; !check_output_paths(options, error)) {
+        std::fprintf(stderr, "kaleid: %s\n", error.c_str());
+        return 2;
     }
     if (::chdir(options.game_dir.c_str()) != 0) {
         std::fprintf(stderr, "kaleid: cannot use the game directory %s: %s\n", options.game_dir.c_str(),
                      std::strerror(errno));
         return 2;
     }
+    if (!script_files_present()) {
+        std::fprintf(stderr, "kaleid: no script in %s: expected 0.txt … 99.txt, kaleid.zat or kaleid.dat\n",
+                     shown_game_dir(options.game_dir).c_str());
+        return 2;
+    }
+    install_stop_signals();
 
     BackendOptions backend_options;
     backend_options.max_time_ms = options.max_time_ms;
     backend_options.auto_click = options.auto_click;
     backend_options.input_file = options.input_file;
     backend_options.record_audio_file = options.record_audio_file;
+    backend_options.window_scale = options.scale;
+    backend_options.fullscreen = options.fullscreen;
     std::string error;
     std::unique_ptr<Backend> backend;
     bool headless = options.headless;
@@ -249,6 +280,7 @@ int run_program(const Options& given) {
         outcome.exit = stop.reason == StopReason::End      ? RunExit::End
                        : stop.reason == StopReason::Closed ? RunExit::Closed
                                                            : RunExit::Timeout;
+        if (outcome.exit == RunExit::Timeout) report_time_out(*state, options.max_time_ms);
     } catch (const ScriptError& e) {
         outcome.exit = RunExit::Error;
         outcome.error_title = cp932_to_utf8(e.title);

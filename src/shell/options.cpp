@@ -14,14 +14,19 @@ const char* usage_text() {
            "  --auto-click          click whenever the engine waits for a click\n"
            "  --max-time MS         stop after MS milliseconds of engine time (exit 3)\n"
            "  --dump-state FILE     write the final state as JSON at exit\n"
-           "  --screenshot FILE     write the window's picture as a 24-bit BMP at exit\n"
+           "  --screenshot FILE     write the window's picture at exit (FILE.png: PNG, else BMP)\n"
            "  --trace FILE          write a trace line for every command\n"
-           "  --record-audio FILE   headless: record the mixed sound as a WAV file\n"
+           "  --record-audio FILE   record the mixed sound as a WAV file\n"
            "  --seed N              seed of the random generator (headless default: 0)\n"
+           "  --scale N             open the window at N times the game's size (1-8)\n"
+           "  --fullscreen          fill the screen with the window\n"
            "  --list-commands       list every built-in command with its phase\n"
            "  --command-reference   print the command reference (Markdown)\n"
+           "  --version             show the version\n"
            "  --help                show this text\n";
 }
+
+const char* version_text() { return "kaleid " KALEID_VERSION "\n"; }
 
 namespace {
 
@@ -53,6 +58,10 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
             out.command_reference = true;
         } else if (arg == "--help" || arg == "-h") {
             out.help = true;
+        } else if (arg == "--version") {
+            out.version = true;
+        } else if (arg == "--fullscreen") {
+            out.fullscreen = true;
         } else if (arg == "--input") {
             if (!value(out.input_file)) return false;
         } else if (arg == "--dump-state") {
@@ -66,12 +75,17 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
         } else if (arg == "--max-time") {
             if (!value(text)) return false;
             if (!parse_whole(text, out.max_time_ms) || out.max_time_ms < 0)
-                return error = "--max-time takes a number of milliseconds", false;
+                return error = "--max-time takes a number of milliseconds, not \"" + text + "\"", false;
         } else if (arg == "--seed") {
             if (!value(text)) return false;
             uint32_t seed = 0;
-            if (!parse_whole(text, seed)) return error = "--seed takes a whole number from 0 to 4294967295", false;
+            if (!parse_whole(text, seed))
+                return error = "--seed takes a whole number from 0 to 4294967295, not \"" + text + "\"", false;
             out.seed = seed;
+        } else if (arg == "--scale") {
+            if (!value(text)) return false;
+            if (!parse_whole(text, out.scale) || out.scale < 1 || out.scale > 8)
+                return error = "--scale takes a whole number from 1 to 8, not \"" + text + "\"", false;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return error = "unknown option " + std::string(arg), false;
         } else {

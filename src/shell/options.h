@@ -18,13 +18,18 @@ struct Options {
     std::string trace_file;
     std::string record_audio_file;
     std::optional<uint32_t> seed;
+    int32_t scale = 1;  // the window's size in logical screens
+    bool fullscreen = false;
     bool list_commands = false;
     bool command_reference = false;
     bool help = false;
+    bool version = false;
 };
 
 // False with `error` set for a command line that cannot be used.
 bool parse_options(int argc, char** argv, Options& out, std::string& error);
 const char* usage_text();
+// "kaleid VERSION", one line.
+const char* version_text();
 
 }  // namespace kaleid

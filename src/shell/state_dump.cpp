@@ -7,6 +7,7 @@
 #include "graphics/bmp.h"
 #include "graphics/screen.h"
 #include "platform/files.h"
+#include "platform/png.h"
 #include "platform/text_codec.h"
 #include "shell/engine_state.h"
 #include "shell/options.h"
@@ -51,6 +52,20 @@ const char* exit_name(RunExit exit) {
         case RunExit::Timeout: return "timeout";
     }
     return "end";
+}
+
+// A name ending in ".png" (any case) asks for PNG; anything else gets a BMP.
+bool wants_png(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string tail = path.substr(path.size() - 4);
+    for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return tail == ".png";
+}
+
+std::vector<uint8_t> encode_screenshot(const Surface& picture, const std::string& path) {
+    if (!wants_png(path)) return encode_bmp(picture);
+    if (picture.bit_count != 24) return {};
+    return png_encode(picture.pixels.data(), picture.width, picture.stride, picture.height);
 }
 
 }  // namespace
@@ -105,8 +120,8 @@ void write_exit_files(const EngineState& state, const Options& options, const Ru
             std::fprintf(stderr, "kaleid: cannot write %s\n", options.dump_state_file.c_str());
     }
     if (!options.screenshot_file.empty()) {
-        std::vector<uint8_t> bmp = encode_bmp(window_picture(state));
-        if (!write_file_atomic(options.screenshot_file, bmp.data(), bmp.size()))
+        std::vector<uint8_t> picture = encode_screenshot(window_picture(state), options.screenshot_file);
+        if (picture.empty() || !write_file_atomic(options.screenshot_file, picture.data(), picture.size()))
             std::fprintf(stderr, "kaleid: cannot write %s\n", options.screenshot_file.c_str());
         else
             std::fprintf(stderr, "kaleid: screenshot written to %s\n", options.screenshot_file.c_str());

@@ -12,6 +12,7 @@
 #include "platform/headless/input_script.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
+#include "platform/signals.h"
 #include "platform/text_codec.h"
 
 namespace kaleid {
@@ -43,6 +44,7 @@ public:
     void busy_tick() override { sleep_ms(1); }
 
     void pump_events(MessageQueue& queue) override {
+        if (take_stop_signal()) post_message(queue, {MessageKind::Close, 0, 0, CloseConfirmed});
         while (next_event_ < script_.events.size() && script_.events[next_event_].time_ms <= clock_ms_)
             deliver(script_.events[next_event_++], queue);
         if (clock_ms_ >= next_timer_ms_) {

@@ -3,6 +3,8 @@
 // row order of the window buffer and is drawn with a vertical flip, so a
 // present is a plain copy of the changed rows.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -18,6 +20,7 @@
 #include "platform/audio_output.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
+#include "platform/signals.h"
 
 namespace kaleid {
 namespace {
@@ -83,6 +86,31 @@ std::vector<char32_t> decode_utf8(const char* text) {
     return out;
 }
 
+// Sound libraries that SDL tries in turn report every driver that finds no
+// device on standard error, a screenful before the engine can say in one line
+// that it plays without sound; they are silenced while the device opens.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 class SdlBackend final : public Backend {
 public:
     explicit SdlBackend(const BackendOptions& options)
@@ -107,6 +135,7 @@ public:
     }
 
     void pump_events(MessageQueue& queue) override {
+        if (take_stop_signal()) post_message(queue, {MessageKind::Close, 0, 0, CloseConfirmed});
         // Closing the last window yields both a window close and a quit event;
         // the player asked once, so the engine hears it once.
         bool close_posted = false;
@@ -153,8 +182,9 @@ public:
             SDL_ShowWindow(window_);
             return;
         }
+        Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   width, height, SDL_WINDOW_RESIZABLE);
+                                   width * scale(), height * scale(), flags);
         if (!window_) return fail("window", SDL_GetError());
         // No vsync: the engine presents every typed character and every effect
         // step as GDI would, at once; waiting for a frame on each would stretch
@@ -176,7 +206,7 @@ public:
 
     void resize_window(int32_t width, int32_t height) override {
         if (!window_) return;
-        SDL_SetWindowSize(window_, width, height);
+        if (!options_.fullscreen) SDL_SetWindowSize(window_, width * scale(), height * scale());
         set_logical_size(width, height);
         redraw();
     }
@@ -275,18 +305,47 @@ public:
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_);
     }
 
-    void waiting_for_click() override {}
-    void waiting_for_click_at(int32_t, int32_t) override {}
+    // --auto-click answers a wait as the headless backend does, so that a
+    // text-only game plays through in a window too.
+    void waiting_for_click() override {
+        if (!options_.auto_click || has_message(queue_, MessageKind::LeftUp)) return;
+        post_message(queue_, {MessageKind::LeftDown, pointer_x_, pointer_y_, 0});
+        post_message(queue_, {MessageKind::LeftUp, pointer_x_, pointer_y_, 0});
+    }
+    void waiting_for_click_at(int32_t x, int32_t y) override {
+        if (!options_.auto_click || has_message(queue_, MessageKind::LeftUp)) return;
+        warp_mouse(x, y);
+        waiting_for_click();
+    }
 
     AudioMixer& audio() override {
         if (!audio_tried_) open_audio();
         return mixer_;
     }
 
+    // A recording covers the run from its start, so the device opens now
+    // rather than with the first sound.
+    bool start_recording(std::string* error) {
+        if (options_.record_audio_file.empty()) return true;
+        open_audio();
+        if (clocked_sound_) return clocked_sound_->record_to(options_.record_audio_file, error);
+        SDL_LockAudioDevice(audio_device_);
+        bool opened = recorder_.open(options_.record_audio_file, error);
+        SDL_UnlockAudioDevice(audio_device_);
+        return opened;
+    }
+
 private:
-    static void audio_callback(void* mixer, Uint8* stream, int length) {
-        static_cast<AudioMixer*>(mixer)->mix(reinterpret_cast<int16_t*>(stream),
-                                             static_cast<size_t>(length) / 4);
+    int32_t scale() const { return std::max(options_.window_scale, 1); }
+
+    // Runs on SDL's audio thread; the recorder is touched only here once the
+    // device runs, and is finished after the device is closed.
+    static void audio_callback(void* self, Uint8* stream, int length) {
+        auto* backend = static_cast<SdlBackend*>(self);
+        auto* samples = reinterpret_cast<int16_t*>(stream);
+        size_t frames = static_cast<size_t>(length) / 4;
+        backend->mixer_.mix(samples, frames);
+        if (backend->recorder_.is_open()) backend->recorder_.append(samples, frames);
     }
 
     SDL_AudioDeviceID open_device() {
@@ -296,7 +355,7 @@ private:
         want.channels = 2;
         want.samples = 1024;  // about 23 ms: short enough for effects to start on cue
         want.callback = audio_callback;
-        want.userdata = &mixer_;
+        want.userdata = this;
         return SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     }
 
@@ -305,19 +364,25 @@ private:
     // still runs the mixer on time (voices end, waits for them finish), and
     // failing that the mixer follows the clock.
     void open_audio() {
+        if (audio_tried_) return;
         audio_tried_ = true;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-            audio_subsystem_ = true;
-            audio_device_ = open_device();
-        }
-        if (!audio_device_) {
-            std::fprintf(stderr, "kaleid: no sound device (%s); playing without sound\n", SDL_GetError());
-            SDL_AudioQuit();
-            if (SDL_AudioInit("dummy") == 0) {
-                audio_dummy_ = true;
+        std::string why;
+        {
+            QuietStderr quiet;
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+                audio_subsystem_ = true;
                 audio_device_ = open_device();
             }
+            if (!audio_device_) {
+                why = SDL_GetError();
+                SDL_AudioQuit();
+                if (SDL_AudioInit("dummy") == 0) {
+                    audio_dummy_ = true;
+                    audio_device_ = open_device();
+                }
+            }
         }
+        if (!why.empty()) std::fprintf(stderr, "kaleid: no sound device (%s); playing without sound\n", why.c_str());
         if (audio_device_) {
             SDL_PauseAudioDevice(audio_device_, 0);
         } else {
@@ -329,6 +394,8 @@ private:
     void close_audio() {
         if (audio_device_) SDL_CloseAudioDevice(audio_device_);
         audio_device_ = 0;
+        recorder_.finish();
+        if (clocked_sound_) clocked_sound_->finish();
         if (audio_subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         else if (audio_dummy_) SDL_AudioQuit();
         audio_subsystem_ = audio_dummy_ = false;
@@ -503,6 +570,7 @@ private:
     float wheel_rest_ = 0;
 
     AudioMixer mixer_;
+    WavRecorder recorder_;  // --record-audio while a device (SDL's dummy one too) runs
     bool audio_tried_ = false;
     bool audio_subsystem_ = false;  // SDL_InitSubSystem took, so SDL_QuitSubSystem ends it
     bool audio_dummy_ = false;      // the dummy driver was started by hand
@@ -530,7 +598,9 @@ std::unique_ptr<Backend> make_sdl_backend(const BackendOptions& options, std::st
         if (error) *error = "no display";
         return nullptr;
     }
-    return std::make_unique<SdlBackend>(options);
+    auto backend = std::make_unique<SdlBackend>(options);
+    if (!backend->start_recording(error)) return nullptr;
+    return backend;
 }
 
 }  // namespace kaleid
