@@ -37,6 +37,8 @@ public:
     void report_fatal(std::string_view title, std::string_view text) override { inner_.report_fatal(title, text); }
     void waiting_for_click() override { inner_.waiting_for_click(); }
     AudioMixer& audio() override { return inner_.audio(); }
+    void start_sound_passes(SoundPass pass) override { inner_.start_sound_passes(std::move(pass)); }
+    void stop_sound_passes() override { inner_.stop_sound_passes(); }
 
 private:
     Backend& inner_;

@@ -89,6 +89,7 @@ public:
         : options_(options), start_ticks_(SDL_GetTicks64()) {}
 
     ~SdlBackend() override {
+        sound_passes_.stop();
         close_audio();
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -276,6 +277,9 @@ public:
     }
 
     void waiting_for_click() override {}
+
+    void start_sound_passes(SoundPass pass) override { sound_passes_.start(std::move(pass)); }
+    void stop_sound_passes() override { sound_passes_.stop(); }
 
     AudioMixer& audio() override {
         if (!audio_tried_) open_audio();
@@ -502,6 +506,7 @@ private:
     float wheel_rest_ = 0;
 
     AudioMixer mixer_;
+    SoundPassThread sound_passes_;
     bool audio_tried_ = false;
     bool audio_subsystem_ = false;  // SDL_InitSubSystem took, so SDL_QuitSubSystem ends it
     bool audio_dummy_ = false;      // the dummy driver was started by hand
