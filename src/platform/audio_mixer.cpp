@@ -303,42 +303,31 @@ size_t AudioMixer::render_stream(Voice& voice, float* sum, size_t frames) {
 }
 
 size_t AudioMixer::skip_stream(Voice& voice, size_t frames) {
+    // Counts the frames as render_stream makes them: one for every position
+    // within what is decoded; the source is read on in chunks, as for mixing.
     StreamFeed& feed = *voice.stream;
+    auto finish = [&voice] {
+        voice.playing = false;
+        voice.ended = true;
+        voice.position = 0;
+    };
     size_t done = 0;
-    std::vector<int16_t> scratch;
-    // In slices, as for clips; each slice drops what it passes.
     while (done < frames) {
-        const size_t slice = std::min<size_t>(frames - done, size_t{1} << 20);
-        const uint64_t target = voice.position + voice.step * slice;
         const size_t have = feed.samples.size() / 2;
-        const size_t target_frame = static_cast<size_t>(target >> 32);
-        if (target_frame < have) {
-            voice.position = target;
-            done += slice;
+        if (static_cast<size_t>(voice.position >> 32) >= have) {
+            if (feed.exhausted) {
+                finish();
+                return done;
+            }
+            refill(voice);
             continue;
         }
-        // Past what is buffered: the source skips (or reads and drops) the
-        // frames up to the target.
-        size_t wanted = target_frame - have, passed = 0;
-        scratch.resize(2 * 4096);
-        while (!feed.exhausted && passed < wanted) {
-            const size_t n = std::min<size_t>(4096, wanted - passed);
-            const size_t got = std::min(feed.source->read(scratch.data(), n), n);
-            passed += got;
-            if (got < n) feed.exhausted = true;
-        }
-        const uint64_t reached = (static_cast<uint64_t>(have + passed) << 32);
-        feed.samples.clear();
-        if (passed < wanted) {
-            const uint64_t left = reached > voice.position ? reached - voice.position : 0;
-            voice.playing = false;
-            voice.ended = true;
-            voice.position = 0;
-            return done + std::min<size_t>(slice, static_cast<size_t>((left + voice.step - 1) / voice.step));
-        }
-        voice.position = target & (kOne - 1);
-        done += slice;
+        const uint64_t left = (static_cast<uint64_t>(have) << 32) - voice.position;
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(frames - done, (left + voice.step - 1) / voice.step));
+        voice.position += voice.step * n;
+        done += n;
     }
+    if (feed.exhausted && static_cast<size_t>(voice.position >> 32) >= feed.samples.size() / 2) finish();
     return frames;
 }
 

@@ -54,8 +54,9 @@ public:
 
     size_t read(int16_t* out, size_t frames) override {
         size_t done = 0;
-        while (done < frames && player_ && fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING) {
-            const int n = static_cast<int>(std::min<size_t>(frames - done, 1024));
+        while (done < frames && playing()) {
+            // Small steps, so that the end is seen within a few milliseconds.
+            const int n = static_cast<int>(std::min<size_t>(frames - done, 64));
             int16_t* at = out + 2 * done;
             if (fluid_synth_write_s16(synth_, n, at, 0, 2, at, 1, 2) != FLUID_OK) break;
             done += static_cast<size_t>(n);
@@ -71,6 +72,14 @@ public:
     }
 
 private:
+    // The player lets notes ring for a while after the last event; the file
+    // ends with its last tick.
+    bool playing() {
+        if (!player_ || fluid_player_get_status(player_) != FLUID_PLAYER_PLAYING) return false;
+        const int total = fluid_player_get_total_ticks(player_);
+        return total <= 0 || fluid_player_get_current_tick(player_) < total;
+    }
+
     bool fail(std::string* error, const char* why) {
         if (error) *error = why;
         return false;
