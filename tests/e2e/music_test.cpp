@@ -50,7 +50,7 @@ std::string tone_wave(size_t length_ms, int16_t amplitude) {
     return pcm_wave(44100, 1, 16, test_tone(ms(length_ms), 1, amplitude, 100));
 }
 
-TEST(Music, MidiOnceSoundsForItsLengthAndLoopingPlaysAgain) {
+TEST(MusicMix, MidiOnceSoundsForItsLengthAndLoopingPlaysAgain) {
     GameDir game;
     // A folder with a dot and an upper-case extension: still a MIDI file.
     game.write_bytes("bgm.dir/Song.v2.MID", midi_file({{0, 300, 60}, {50, 250, 64}}, 400));
@@ -81,7 +81,7 @@ void write_disc(GameDir& game, int tracks) {
     }
 }
 
-TEST(Music, CdTracks) {
+TEST(MusicMix, CdTracks) {
     struct Case {
         const char* statements;
         int tracks;
@@ -106,7 +106,7 @@ TEST(Music, CdTracks) {
     }
 }
 
-TEST(Music, Mp3OncePlaysOnceAndMp3LoopAgain) {
+TEST(MusicMix, Mp3OncePlaysOnceAndMp3LoopAgain) {
     GameDir game;
     game.write_bytes("theme.mp3", encode_with_libsndfile(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, 1,
                                                          test_tone(ms(200), 1, 12000, 100)));
@@ -122,7 +122,7 @@ TEST(Music, Mp3OncePlaysOnceAndMp3LoopAgain) {
 
 // The intro holds +8000, the loop −6000: the seam is where one level ends
 // and the other begins, and every frame around it is one of the two.
-TEST(Music, LoopBgmJoinsIntroAndLoopOnTheSample) {
+TEST(MusicMix, LoopBgmJoinsIntroAndLoopOnTheSample) {
     constexpr size_t kIntro = 10007, kLoop = 4410;
     GameDir game;
     game.write_bytes("intro.wav", pcm_wave(44100, 1, 16, std::vector<int16_t>(kIntro, 8000)));
@@ -141,7 +141,7 @@ TEST(Music, LoopBgmJoinsIntroAndLoopOnTheSample) {
     EXPECT_EQ(loop, end - first - intro);
 }
 
-TEST(Music, StopLeavesLoopBgmAndLoopBgmStopEndsIt) {
+TEST(MusicMix, StopLeavesLoopBgmAndLoopBgmStopEndsIt) {
     GameDir game;
     game.write_bytes("intro.wav", tone_wave(100, 9000));
     game.write_bytes("loop.ogg", encode_with_libsndfile(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100, 1,
@@ -154,7 +154,7 @@ TEST(Music, StopLeavesLoopBgmAndLoopBgmStopEndsIt) {
     EXPECT_EQ(level(r, 1001, 1500), 0);
 }
 
-TEST(Music, ResetSilencesEverythingAtOnce) {
+TEST(MusicMix, ResetSilencesEverythingAtOnce) {
     GameDir game;
     write_disc(game, 5);
     game.write_bytes("intro.wav", tone_wave(100, 3000));
