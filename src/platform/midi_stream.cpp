@@ -40,6 +40,8 @@ public:
         fluid_settings_setnum(settings_, "synth.sample-rate", MixerRate);
         fluid_settings_setint(settings_, "synth.lock-memory", 0);
         fluid_settings_setint(settings_, "synth.cpu-cores", 1);
+        // Samples load when a preset first asks for them, not all at start.
+        fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
         // The sequencer advances with the samples rendered, not with a timer.
         fluid_settings_setstr(settings_, "player.timing-source", "sample");
         synth_ = new_fluid_synth(settings_);
