@@ -15,6 +15,9 @@ bool sound_thread_pass(SoundFloor& state) {
 void ensure_sound_thread(SoundFloor& state) {
     if (state.sound.music.sound_thread) return;
     state.sound.music.sound_thread = true;
+    // The mixer comes into being here, on the interpreter's thread, before
+    // the sound thread can ask for it.
+    state.backend->audio();
     state.backend->start_sound_passes([&state] { return sound_thread_pass(state); });
 }
 
