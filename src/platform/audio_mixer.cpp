@@ -49,12 +49,51 @@ VoiceId AudioMixer::add_voice(std::shared_ptr<const AudioClip> clip) {
     return id;
 }
 
+VoiceId AudioMixer::add_stream_voice(std::unique_ptr<AudioStream> stream) {
+    std::lock_guard<std::mutex> hold(lock_);
+    VoiceId id = next_id_++;
+    if (next_id_ == 0) next_id_ = 1;
+    Voice voice;
+    voice.step = stream ? step_for(stream->rate()) : kOne;
+    voice.stream = std::make_unique<StreamFeed>();
+    voice.stream->source = std::move(stream);
+    voice.stream->exhausted = !voice.stream->source;
+    voices_.emplace(id, std::move(voice));
+    return id;
+}
+
+void AudioMixer::play_voice_then(VoiceId first, VoiceId next, bool loop_next) {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto it = voices_.find(first);
+    if (it == voices_.end() || first == next) return;
+    it->second.playing = true;
+    it->second.loop = false;
+    it->second.ended = false;
+    it->second.follower = next;
+    it->second.follower_loop = loop_next;
+}
+
+bool AudioMixer::rewind_voice(VoiceId id) {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto it = voices_.find(id);
+    if (it == voices_.end()) return false;
+    Voice& voice = it->second;
+    voice.playing = false;
+    voice.ended = false;
+    voice.position = 0;
+    if (!voice.stream) return true;
+    StreamFeed& feed = *voice.stream;
+    feed.samples.clear();
+    feed.exhausted = !feed.source || !feed.source->rewind();
+    return !feed.exhausted;
+}
+
 void AudioMixer::play_voice(VoiceId id, bool loop) {
     std::lock_guard<std::mutex> hold(lock_);
     auto it = voices_.find(id);
     if (it == voices_.end()) return;
     it->second.playing = true;
-    it->second.loop = loop;
+    it->second.loop = loop && !it->second.stream;
     it->second.ended = false;
 }
 
@@ -95,30 +134,38 @@ size_t AudioMixer::playing_voices() {
         std::count_if(voices_.begin(), voices_.end(), [](const auto& v) { return v.second.playing; }));
 }
 
-void AudioMixer::render(Voice& voice, float* sum, size_t frames) {
+size_t AudioMixer::render(Voice& voice, float* sum, size_t frames) {
+    if (!voice.stream) return render_clip(voice, sum, frames);
+    if (!sum) return skip_stream(voice, frames);
+    return render_stream(voice, sum, frames);
+}
+
+size_t AudioMixer::render_clip(Voice& voice, float* sum, size_t frames) {
     const size_t length = voice.clip ? voice.clip->frames() : 0;
     const uint64_t end = static_cast<uint64_t>(length) << 32;
-    auto finish = [&voice] {
+    auto finish = [&voice](size_t sounded) {
         voice.playing = false;
         voice.ended = true;
         voice.position = 0;
+        return sounded;
     };
-    if (length == 0) return finish();
+    if (length == 0) return finish(0);
     if (!sum) {
         // In slices, so that an hour of skipped time cannot overflow the position.
-        while (frames > 0) {
-            size_t slice = std::min<size_t>(frames, size_t{1} << 20);
-            frames -= slice;
+        size_t done = 0;
+        while (done < frames) {
+            size_t slice = std::min<size_t>(frames - done, size_t{1} << 20);
             uint64_t moved = voice.position + voice.step * slice;
             if (moved < end) {
                 voice.position = moved;
             } else if (voice.loop) {
                 voice.position = moved % end;
             } else {
-                return finish();
+                return finish(done + static_cast<size_t>((end - voice.position + voice.step - 1) / voice.step));
             }
+            done += slice;
         }
-        return;
+        return frames;
     }
     const int16_t* s = voice.clip->samples.data();
     const float scale = voice.gain / 32768.0f;
@@ -130,7 +177,7 @@ void AudioMixer::render(Voice& voice, float* sum, size_t frames) {
     size_t n = 0;
     while (n < frames) {
         if (voice.position >= end) {
-            if (!voice.loop) return finish();
+            if (!voice.loop) return finish(n);
             voice.position %= end;
         }
         uint64_t position = voice.position;
@@ -191,21 +238,131 @@ void AudioMixer::render(Voice& voice, float* sum, size_t frames) {
     }
     // A voice that lands exactly on its end stops now, not one call later, so
     // its ended flag follows the last sample it made.
-    if (voice.position >= end && !voice.loop) finish();
+    if (voice.position >= end && !voice.loop) return finish(frames);
+    return frames;
+}
+
+void AudioMixer::refill(Voice& voice) {
+    constexpr size_t kChunk = 4096;
+    StreamFeed& feed = *voice.stream;
+    // Everything before the frame at the position is passed; that frame stays
+    // for the interpolation towards the next one.
+    const size_t passed = std::min<size_t>(static_cast<size_t>(voice.position >> 32), feed.samples.size() / 2);
+    feed.samples.erase(feed.samples.begin(), feed.samples.begin() + static_cast<std::ptrdiff_t>(2 * passed));
+    voice.position -= static_cast<uint64_t>(passed) << 32;
+    const size_t at = feed.samples.size();
+    feed.samples.resize(at + 2 * kChunk);
+    const size_t got = std::min(feed.source->read(feed.samples.data() + at, kChunk), kChunk);
+    feed.samples.resize(at + 2 * got);
+    if (got < kChunk) feed.exhausted = true;
+}
+
+size_t AudioMixer::render_stream(Voice& voice, float* sum, size_t frames) {
+    StreamFeed& feed = *voice.stream;
+    const float scale = voice.gain / 32768.0f;
+    const uint64_t step = voice.step;
+    size_t n = 0;
+    while (n < frames) {
+        size_t i = static_cast<size_t>(voice.position >> 32);
+        const size_t have = feed.samples.size() / 2;
+        if (i + 1 >= have && !feed.exhausted) {
+            refill(voice);
+            continue;
+        }
+        if (i >= have) {
+            voice.playing = false;
+            voice.ended = true;
+            return n;
+        }
+        const int16_t* s = feed.samples.data();
+        if (step == kOne && (voice.position & (kOne - 1)) == 0) {
+            // Whole frames at the mixer's rate: no interpolation, and every
+            // frame but the last buffered one may go (that one waits for its
+            // successor only while more can come).
+            const size_t run = std::min(frames - n, have - i - (feed.exhausted ? 0 : 1));
+            const int16_t* from = s + 2 * i;
+            float* out = sum + 2 * n;
+            for (size_t k = 0; k < 2 * run; ++k) out[k] += static_cast<float>(from[k]) * scale;
+            voice.position += static_cast<uint64_t>(run) << 32;
+            n += run;
+            continue;
+        }
+        // The last frame is held rather than faded towards silence.
+        const size_t j = i + 1 < have ? i + 1 : i;
+        const float frac = static_cast<float>(voice.position & (kOne - 1)) / static_cast<float>(kOne);
+        sum[2 * n] += (s[2 * i] + (s[2 * j] - s[2 * i]) * frac) * scale;
+        sum[2 * n + 1] += (s[2 * i + 1] + (s[2 * j + 1] - s[2 * i + 1]) * frac) * scale;
+        voice.position += step;
+        ++n;
+    }
+    if (feed.exhausted && static_cast<size_t>(voice.position >> 32) >= feed.samples.size() / 2) {
+        voice.playing = false;
+        voice.ended = true;
+    }
+    return frames;
+}
+
+size_t AudioMixer::skip_stream(Voice& voice, size_t frames) {
+    // Counts the frames as render_stream makes them: one for every position
+    // within what is decoded; the source is read on in chunks, as for mixing.
+    StreamFeed& feed = *voice.stream;
+    auto finish = [&voice] {
+        voice.playing = false;
+        voice.ended = true;
+        voice.position = 0;
+    };
+    size_t done = 0;
+    while (done < frames) {
+        const size_t have = feed.samples.size() / 2;
+        if (static_cast<size_t>(voice.position >> 32) >= have) {
+            if (feed.exhausted) {
+                finish();
+                return done;
+            }
+            refill(voice);
+            continue;
+        }
+        const uint64_t left = (static_cast<uint64_t>(have) << 32) - voice.position;
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(frames - done, (left + voice.step - 1) / voice.step));
+        voice.position += voice.step * n;
+        done += n;
+    }
+    if (feed.exhausted && static_cast<size_t>(voice.position >> 32) >= feed.samples.size() / 2) finish();
+    return frames;
+}
+
+void AudioMixer::advance_all(float* sum, size_t frames) {
+    ++block_;
+    for (auto& [id, first] : voices_) {
+        if (!first.playing || first.block == block_) continue;
+        Voice* voice = &first;
+        size_t offset = 0;
+        for (;;) {
+            voice->block = block_;
+            offset += render(*voice, sum ? sum + 2 * offset : nullptr, frames - offset);
+            if (voice->playing || !voice->ended || voice->follower == 0) break;
+            auto next = voices_.find(voice->follower);
+            voice->follower = 0;
+            if (next == voices_.end() || next->second.block == block_) break;
+            Voice& follower = next->second;
+            follower.playing = true;
+            follower.loop = voice->follower_loop && !follower.stream;
+            follower.ended = false;
+            voice = &follower;
+        }
+    }
 }
 
 void AudioMixer::mix(int16_t* out, size_t frames) {
     std::lock_guard<std::mutex> hold(lock_);
     sum_.assign(frames * 2, 0.0f);
-    for (auto& [id, voice] : voices_)
-        if (voice.playing) render(voice, sum_.data(), frames);
+    advance_all(sum_.data(), frames);
     for (size_t i = 0; i < frames * 2; ++i) out[i] = float_to_sample(sum_[i]);
 }
 
 void AudioMixer::skip(size_t frames) {
     std::lock_guard<std::mutex> hold(lock_);
-    for (auto& [id, voice] : voices_)
-        if (voice.playing) render(voice, nullptr, frames);
+    advance_all(nullptr, frames);
 }
 
 }  // namespace kaleid

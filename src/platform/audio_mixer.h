@@ -1,5 +1,5 @@
-// The engine's own mixer: decoded clips played as voices, each with a gain and
-// a loop switch, summed into 16-bit stereo at 44100 Hz. The output device (an
+// The engine's own mixer: decoded clips and streams played as voices, each
+// with a gain and a loop switch, summed into 16-bit stereo at 44100 Hz. The output device (an
 // SDL callback on its own thread, or the headless clock) pulls samples with
 // mix(); the engine starts, stops and polls voices from the interpreter thread,
 // so every operation takes the one lock.
@@ -12,6 +12,8 @@
 #include <mutex>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/audio_stream.h"
 
 namespace kaleid {
 
@@ -45,8 +47,18 @@ class AudioMixer {
 public:
     // A new voice holds the clip at its start, paused, at full gain.
     VoiceId add_voice(std::shared_ptr<const AudioClip> clip);
+    // A voice that reads its sound from `stream` as it plays (decoding on the
+    // thread that mixes), paused at the start. Streams never loop here: the
+    // engine restarts them with rewind_voice once it sees them ended.
+    VoiceId add_stream_voice(std::unique_ptr<AudioStream> stream);
     // Plays from the current position; clears the ended flag.
     void play_voice(VoiceId id, bool loop);
+    // Plays `first` once and `next` straight after it: `next` starts on the
+    // frame after `first`'s last one, within the same block of the mix, so
+    // there is neither a gap nor an overlap between them.
+    void play_voice_then(VoiceId first, VoiceId next, bool loop_next);
+    // Back to the start of the sound, paused; false when it cannot be read again.
+    bool rewind_voice(VoiceId id);
     // Forgets the voice; its sound stops at once.
     void remove_voice(VoiceId id);
     void remove_all_voices();
@@ -66,22 +78,40 @@ public:
     void skip(size_t frames);
 
 private:
+    // What a stream voice has decoded and not yet passed.
+    struct StreamFeed {
+        std::unique_ptr<AudioStream> source;
+        std::vector<int16_t> samples;  // interleaved stereo; the position counts from its start
+        bool exhausted = false;
+    };
     struct Voice {
         std::shared_ptr<const AudioClip> clip;
+        std::unique_ptr<StreamFeed> stream;  // instead of a clip
         uint64_t position = 0;  // source frames, 32.32 fixed point
         uint64_t step = 0;      // per output frame, 32.32 fixed point
         float gain = 1.0f;
         bool playing = false;
         bool loop = false;
         bool ended = false;
+        VoiceId follower = 0;  // starts when this one ends
+        bool follower_loop = false;
+        uint64_t block = 0;  // the last block of the mix it took part in
     };
     // Moves the voice by `frames` output frames, adding its sound to `sum`
-    // when given; stops it at the end unless it loops.
-    static void render(Voice& voice, float* sum, size_t frames);
+    // when given; stops it at the end unless it loops. Returns the frames it
+    // sounded for: `frames`, or fewer when it ended.
+    static size_t render(Voice& voice, float* sum, size_t frames);
+    static size_t render_clip(Voice& voice, float* sum, size_t frames);
+    static size_t render_stream(Voice& voice, float* sum, size_t frames);
+    static size_t skip_stream(Voice& voice, size_t frames);
+    static void refill(Voice& voice);
+    // One block for every playing voice, handing over to followers.
+    void advance_all(float* sum, size_t frames);
 
     std::mutex lock_;
     std::unordered_map<VoiceId, Voice> voices_;
     VoiceId next_id_ = 1;
+    uint64_t block_ = 0;
     std::vector<float> sum_;
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/messages.h"
+#include "platform/sound_passes.h"
 
 namespace kaleid {
 
@@ -112,6 +113,12 @@ public:
     // audio: the mixer every sound plays through. It always exists: without a
     // sound device its voices still advance with the clock and end on time.
     virtual AudioMixer& audio() = 0;
+
+    // The sound thread (platform/sound_passes.h): `pass` runs about once a
+    // millisecond until stop_sound_passes, which returns only once no pass
+    // runs any more. Starting it again while it runs changes nothing.
+    virtual void start_sound_passes(SoundPass pass) = 0;
+    virtual void stop_sound_passes() = 0;
 };
 
 // Picks the backend: headless when asked, or when no display can be opened.

@@ -4,11 +4,15 @@
 
 #include "platform/platform.h"
 #include "sound/floor.h"
+#include "sound/loop_bgm.h"
 
 namespace kaleid {
 namespace {
 
 SoundChannel& channel_record(SoundFloor& state, int32_t channel) {
+    // The sound thread may have handed the intro over to the loop since
+    // these two were last looked at.
+    if (channel >= LoopIntroChannel) settle_loop_handover(state);
     return state.sound.channels.channels[static_cast<size_t>(channel)];
 }
 

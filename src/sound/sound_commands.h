@@ -1,4 +1,4 @@
-// The sound layer's commands.
+// The sound layer's commands: sound effects and voices, and music.
 #pragma once
 
 #include <span>
@@ -8,5 +8,6 @@ namespace kaleid {
 struct CommandDecl;
 
 std::span<const CommandDecl> sound_commands();
+std::span<const CommandDecl> music_commands();
 
 }  // namespace kaleid

@@ -30,19 +30,21 @@ const std::string* find_plugin(const SoundFloor& state, std::string_view extensi
 using ExpandFunction = int (*)(const char* source, const char* destination);
 
 std::optional<std::vector<uint8_t>> expand_with_plugin(SoundFloor& state, const std::string& entry,
-                                                       std::string_view name, const std::vector<uint8_t>& bytes) {
+                                                       std::string_view name, const std::vector<uint8_t>& bytes,
+                                                       const char* output_name) {
     auto expand = reinterpret_cast<ExpandFunction>(
         library_function(state, std::string_view(entry).substr(0, entry.find('|')), "expand"));
     const std::string& temp = state.app.temp_dir;
     if (!expand || temp.empty()) return std::nullopt;
     // The plug-in reads a file; a sound from an archive gets one first.
     std::optional<std::string> source = resolve_path(name);
-    std::string copy = temp + "/Kaleidtmp.src";
+    // Each output has its own source copy, so no two users share a file.
+    std::string destination = temp + "/" + output_name;
+    std::string copy = destination + ".src";
     if (!source) {
         if (!write_file_atomic(copy, bytes.data(), bytes.size())) return std::nullopt;
         source = copy;
     }
-    std::string destination = temp + "/Kaleidtmp.wav";
     std::remove(destination.c_str());
     expand(source->c_str(), destination.c_str());
     std::optional<std::vector<uint8_t>> converted = read_whole_file(destination);
@@ -58,11 +60,23 @@ void missing_sound_file(SoundFloor& state, std::string_view name) {
 }
 
 std::string sound_extension(std::string_view name) {
+    size_t slash = name.find_last_of("\\/");
+    if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
     size_t dot = name.rfind('.');
     if (dot == std::string_view::npos) return "";
     std::string ext(name.substr(dot + 1));
     for (char& c : ext) c = lower_ascii(c);
     return ext;
+}
+
+ExpandedSound expand_sound(SoundFloor& state, std::string_view name, const std::vector<uint8_t>& bytes,
+                           const char* output_name) {
+    ExpandedSound expanded;
+    const std::string* plugin = find_plugin(state, sound_extension(name));
+    if (!plugin) return expanded;
+    expanded.has_plugin = true;
+    expanded.bytes = expand_with_plugin(state, *plugin, name, bytes, output_name);
+    return expanded;
 }
 
 FoundSound find_sound(SoundFloor& state, std::string_view name, SoundUse use) {
@@ -82,7 +96,7 @@ FoundSound find_sound(SoundFloor& state, std::string_view name, SoundUse use) {
     if (!native) {
         const std::string* plugin = find_plugin(state, extension);
         if (!plugin) return cannot_open();
-        bytes = expand_with_plugin(state, *plugin, name, *bytes);
+        bytes = expand_with_plugin(state, *plugin, name, *bytes, "Kaleidtmp.wav");
         if (!bytes) return {};
     }
 

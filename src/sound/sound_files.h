@@ -3,9 +3,12 @@
 // the sound plug-ins that turn other formats into waves.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/audio_mixer.h"
 
@@ -31,7 +34,18 @@ FoundSound find_sound(SoundFloor& state, std::string_view name, SoundUse use);
 // suppressed (then the caller just plays nothing).
 void missing_sound_file(SoundFloor& state, std::string_view name);
 
-// Lower-cased characters after the last '.', "" without one.
+// Lower-cased characters after the last '.' of the file name (the last path
+// component, so a dot in a folder's name does not count), "" without one.
 std::string sound_extension(std::string_view name);
+
+// A sound in a format the engine does not read itself, turned into one by the
+// sound plug-in registered for its extension; the plug-in writes `output_name`
+// in the temporary directory, which is read and removed again.
+struct ExpandedSound {
+    bool has_plugin = false;
+    std::optional<std::vector<uint8_t>> bytes;  // nullopt: the plug-in made nothing readable
+};
+ExpandedSound expand_sound(SoundFloor& state, std::string_view name, const std::vector<uint8_t>& bytes,
+                           const char* output_name);
 
 }  // namespace kaleid

@@ -1,5 +1,5 @@
-// Sound channels, the wave player, volumes, the sound plug-in table, the
-// system sound names and the library cache.
+// Sound channels, the wave player, music, volumes, the sound plug-in table,
+// the system sound names and the library cache.
 #pragma once
 
 #include <array>
@@ -9,6 +9,7 @@
 
 #include "platform/audio_mixer.h"
 #include "sound/library_cache.h"
+#include "sound/music_state.h"
 
 namespace kaleid {
 
@@ -56,8 +57,7 @@ struct SystemSoundNames {
 struct SoundState {
     SoundChannels channels;
     WavePlayer wave;
-    VoiceId mp3_voice = 0;  // the last mv… voice
-    bool music_carries_voices = false;
+    MusicState music;
 
     int32_t voice_attenuation = 0;   // channel 0
     int32_t effect_attenuation = 0;  // channels 1–49

@@ -2,10 +2,15 @@
 
 #include "engine/errors.h"
 #include "platform/platform.h"
+#include "sound/cd_player.h"
 #include "sound/channels.h"
 #include "sound/floor.h"
+#include "sound/loop_bgm.h"
+#include "sound/midi_player.h"
+#include "sound/music.h"
+#include "sound/music_player.h"
 #include "sound/sound_files.h"
-#include "sound/voices.h"
+#include "sound/sound_thread.h"
 #include "sound/wave_player.h"
 
 namespace kaleid {
@@ -95,21 +100,36 @@ void sound_housekeeping(SoundFloor& state) {
         const SoundChannel& c = channels.channels[static_cast<size_t>(channel)];
         if (c.playing && !c.looping) sound_channel_playing(state, channel);
     }
+    music_housekeeping_all(state);
 }
 
 void stop_all_sound(SoundFloor& state, bool also_effects) {
+    MusicState& music = state.sound.music;
+    loopbgm_stop(state);
+    music.cd.looping = false;
+    music.midi.looping = false;
     state.sound.wave.recorded_looping = false;
+    music.music.looping = false;
+    if (music.cd.current_track != NoCdTrack) cd_stop(state);
+    midi_stop(state);
     if (also_effects) {
         if (state.sound.wave.looping) wave_stop(state);
         for (int32_t channel = 0; channel < SoundChannelCount; ++channel)
             if (state.sound.channels.channels[static_cast<size_t>(channel)].looping)
                 stop_sound_channel(state, channel);
     }
-    stop_mp3_voice(state);
+    music_stop(state);
 }
 
 void reset_sound(SoundFloor& state) {
+    MusicState& music = state.sound.music;
     stop_all_sound(state, true);
+    music.resume = false;
+    ensure_sound_thread(state);
+    cd_close(state);
+    music.cd.current_track = NoCdTrack;
+    music.music.name.clear();
+    music.midi.name.clear();
     state.sound.wave.name.clear();
 }
 
@@ -121,8 +141,10 @@ void reset_sound_definitions(SoundFloor& state) {
 }
 
 void shutdown_sound(SoundFloor& state) {
+    end_sound_thread(state);
     release_sound_channels(state);
     stop_all_sound(state, true);
+    cd_close(state);
     wave_stop(state);
     state.sound.click_stop = false;
 }

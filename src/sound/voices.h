@@ -15,7 +15,4 @@ enum class VoiceShortcut {
 
 void play_voice_shortcut(SoundFloor& state, VoiceShortcut kind, std::string_view rest);
 
-// The mp3 voice plays where music plays; stopping all music stops it.
-void stop_mp3_voice(SoundFloor& state);
-
 }  // namespace kaleid

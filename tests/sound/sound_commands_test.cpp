@@ -261,9 +261,9 @@ TEST(SoundCommands, Mp3VoicePlaysAtTheVoiceVolume) {
     TestEngine engine;
     ASSERT_FALSE(run_sound_game(engine, "", "voicevol 0\nmva01\n").error);
     EngineState& state = engine.state();
-    EXPECT_TRUE(state.sound.music_carries_voices);
-    ASSERT_TRUE(state.sound.mp3_voice);
-    EXPECT_TRUE(mixer_of(engine).voice_playing(state.sound.mp3_voice));
+    EXPECT_TRUE(state.sound.music.music.carries_voice);
+    ASSERT_TRUE(state.sound.music.music.voice);
+    EXPECT_TRUE(mixer_of(engine).voice_playing(state.sound.music.music.voice));
     EXPECT_EQ(next_level(engine), 0);
     stop_all_sound(state);
     EXPECT_EQ(mixer_of(engine).playing_voices(), 0u);

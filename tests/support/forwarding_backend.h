@@ -38,6 +38,8 @@ public:
     void waiting_for_click() override { inner_.waiting_for_click(); }
     void waiting_for_click_at(int32_t x, int32_t y) override { inner_.waiting_for_click_at(x, y); }
     AudioMixer& audio() override { return inner_.audio(); }
+    void start_sound_passes(SoundPass pass) override { inner_.start_sound_passes(std::move(pass)); }
+    void stop_sound_passes() override { inner_.stop_sound_passes(); }
 
 private:
     Backend& inner_;

@@ -36,6 +36,7 @@ public:
         // The sound of the time that passed is mixed before a time limit ends
         // the run, so a recording covers the whole run.
         sound_.advance_to(clock_ms_);
+        run_sound_passes(ms);
         if (options_.max_time_ms >= 0 && clock_ms_ >= options_.max_time_ms)
             throw StopRequest{StopReason::Timeout};
         pump_events(queue_);
@@ -112,7 +113,19 @@ public:
 
     AudioMixer& audio() override { return mixer_; }
 
+    void start_sound_passes(SoundPass pass) override {
+        if (!sound_pass_) sound_pass_ = std::move(pass);
+    }
+    void stop_sound_passes() override { sound_pass_ = nullptr; }
+
 private:
+    // One pass for each millisecond that passed, as the thread would have
+    // taken, until a pass finds nothing to watch.
+    void run_sound_passes(int32_t ms) {
+        for (int32_t i = 0; sound_pass_ && i < ms; ++i)
+            if (!sound_pass_()) break;
+    }
+
     void move_pointer(const InputEvent& e, MessageQueue& queue) {
         if (!e.has_position) return;
         pointer_x_ = e.x;
@@ -203,6 +216,7 @@ private:
     MessageQueue queue_;
     AudioMixer mixer_;
     ClockedAudio sound_;
+    SoundPass sound_pass_;
 };
 
 }  // namespace

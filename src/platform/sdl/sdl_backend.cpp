@@ -117,6 +117,7 @@ public:
         : options_(options), start_ticks_(SDL_GetTicks64()) {}
 
     ~SdlBackend() override {
+        sound_passes_.stop();
         close_audio();
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -317,6 +318,9 @@ public:
         warp_mouse(x, y);
         waiting_for_click();
     }
+
+    void start_sound_passes(SoundPass pass) override { sound_passes_.start(std::move(pass)); }
+    void stop_sound_passes() override { sound_passes_.stop(); }
 
     AudioMixer& audio() override {
         if (!audio_tried_) open_audio();
@@ -571,6 +575,7 @@ private:
 
     AudioMixer mixer_;
     WavRecorder recorder_;  // --record-audio while a device (SDL's dummy one too) runs
+    SoundPassThread sound_passes_;
     bool audio_tried_ = false;
     bool audio_subsystem_ = false;  // SDL_InitSubSystem took, so SDL_QuitSubSystem ends it
     bool audio_dummy_ = false;      // the dummy driver was started by hand
