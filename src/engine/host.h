@@ -4,6 +4,7 @@
 // never includes one above it.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "engine/commands.h"
@@ -52,6 +53,9 @@ public:
     virtual void game_started(Core& core) = 0;
     // Before an error report: the error save slot.
     virtual void save_error_slot(Core& core) = 0;
+    // Plays a sound file once on one of the sound channels (a sprite-control
+    // string's S command); an empty name stops the channel.
+    virtual void play_channel_once(Core& core, int32_t channel, std::string_view name) = 0;
     // A token that names no command in the game block (the voice shortcuts);
     // false when nothing knows it.
     virtual bool run_unknown_command(Core& core, std::string_view name) = 0;

@@ -6,9 +6,6 @@ namespace kaleid {
 
 std::span<const CommandDecl> unbuilt_commands() {
     static constexpr CommandDecl commands[] = {
-        {"allsphide", CommandPhase::Game},
-        {"allspresume", CommandPhase::Game},
-        {"amsp", CommandPhase::Game},
         {"avi", CommandPhase::Game},
         {"bar", CommandPhase::Game},
         {"barclear", CommandPhase::Game},
@@ -46,7 +43,6 @@ std::span<const CommandDecl> unbuilt_commands() {
         {"csel", CommandPhase::Game},
         {"cselbtn", CommandPhase::Game},
         {"cselgoto", CommandPhase::Game},
-        {"csp", CommandPhase::Game},
         {"defbgmvol", CommandPhase::Define},
         {"defmp3vol", CommandPhase::Define},
         {"delbtn", CommandPhase::Game},
@@ -100,8 +96,6 @@ std::span<const CommandDecl> unbuilt_commands() {
         {"lookbacksp", CommandPhase::Define},
         {"loopbgm", CommandPhase::Game},
         {"loopbgmstop", CommandPhase::Game},
-        {"lsp", CommandPhase::Game},
-        {"lsph", CommandPhase::Game},
         {"maskbtn", CommandPhase::Game},
         {"maxkaisoupage", CommandPhase::Define},
         {"menu_automode", CommandPhase::Game},
@@ -128,7 +122,6 @@ std::span<const CommandDecl> unbuilt_commands() {
         {"mp3vol", CommandPhase::Game},
         {"mpegplay", CommandPhase::Game},
         {"mpegplay2", CommandPhase::Game},
-        {"msp", CommandPhase::Game},
         {"nega", CommandPhase::Game},
         {"ofscpy", CommandPhase::Game},
         {"play", CommandPhase::Game},
@@ -164,13 +157,8 @@ std::span<const CommandDecl> unbuilt_commands() {
         {"setcdrestorevol", CommandPhase::Common},
         {"setcdvol", CommandPhase::Common},
         {"setlayer", CommandPhase::Define},
-        {"sp_rgb_gradation", CommandPhase::Game},
         {"spbtn", CommandPhase::Game},
         {"spbtn2", CommandPhase::Game},
-        {"spfont", CommandPhase::Define},
-        {"spreload", CommandPhase::Game},
-        {"spstr", CommandPhase::Game},
-        {"spwait", CommandPhase::Game},
         {"stop", CommandPhase::Game},
         {"swf", CommandPhase::Game},
         {"systemcall", CommandPhase::Game},
@@ -179,8 +167,6 @@ std::span<const CommandDecl> unbuilt_commands() {
         {"textfield", CommandPhase::Game},
         {"transbtn", CommandPhase::Common},
         {"versionstr", CommandPhase::Define},
-        {"vsp", CommandPhase::Game},
-        {"windowchip", CommandPhase::Define},
         {"yugami", CommandPhase::Game},
     };
     return commands;

@@ -24,7 +24,7 @@ const CommandTable& game_command_table() {
     static const CommandTable table = build_command_table({
         engine_commands(), condition_commands(), control_flow_commands(), variable_commands(),
         value_commands(), string_commands(), environment_commands(), program_commands(),
-        archive_commands(), graphics_commands(), file_commands(), scene_commands(), effect_commands(),
+        archive_commands(), graphics_commands(), file_commands(), sprite_commands(), scene_commands(), effect_commands(),
         sound_commands(), interaction_commands(), trap_commands(), text_commands(), click_wait_commands(),
         save_commands(), plugin_commands(), shell_commands(), window_commands(), unbuilt_commands(),
     });
