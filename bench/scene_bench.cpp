@@ -1,10 +1,12 @@
 // The scene at 800 × 600: a full refresh (background, three alpha standing
 // pictures and a tinted text window with text) and one frame of the
 // cross-fade (10) and the soft mask wipe (18) with its present, each beside a
-// memcpy of one screen in the same run, and a second of each effect headless.
+// memcpy of one screen in the same run, and a second of each effect headless;
+// then 20 and 1000 alpha sprites over the background, and one of them moved.
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -15,6 +17,7 @@
 #include "graphics/effects.h"
 #include "graphics/scene.h"
 #include "graphics/screen.h"
+#include "graphics/sprites.h"
 #include "platform/platform.h"
 #include "shell/engine_state.h"
 #include "text/text_window.h"
@@ -117,6 +120,54 @@ int main(int argc, char** argv) {
     const kaleid::bench::InTurns full = beside_memcpy(refresh_only ? 2000 : 50, [&] { kaleid::refresh(*state, nullptr); });
     report("full refresh", full, 1, "8");
     if (refresh_only) return 0;
+
+    // The background under 20, then 1000, alpha sprites of 64 × 64 (each a
+    // 128 × 64 picture with its mask), the standing pictures and the window
+    // taken away; then one of the 1000 moved by 8 pixels and only its old and
+    // new rectangles recomposed.
+    std::array<kaleid::StandingPicture, 3> stand = std::move(state->scene.stand);
+    for (kaleid::StandingPicture& p : state->scene.stand) p.name.clear();
+    w.window_in_scene = false;
+    std::mt19937 place(11);
+    for (int32_t n = 0; n < 1000; ++n) {
+        kaleid::SpriteSlot& slot = state->screen.sprites.slots[static_cast<size_t>(n)];
+        kaleid::create_surface(slot.surface, 128, 64);
+        fill_noise(slot.surface, static_cast<uint32_t>(100 + n));
+        slot.surface.mode = kaleid::TransparencyMode::Alpha;
+        slot.tag = "sprite";
+        slot.x = static_cast<int32_t>(place() % (Width - 64));
+        slot.y = static_cast<int32_t>(place() % (Height - 64));
+    }
+    auto show_sprites = [&](int32_t count) {
+        for (int32_t n = 0; n < 1000; ++n) state->screen.sprites.slots[static_cast<size_t>(n)].visible = n < count;
+    };
+    show_sprites(20);
+    const kaleid::bench::InTurns sprites20 = beside_memcpy(50, [&] { kaleid::refresh(*state, nullptr); });
+    show_sprites(1000);
+    const kaleid::bench::InTurns sprites1000 = beside_memcpy(10, [&] { kaleid::refresh(*state, nullptr); });
+    kaleid::SpriteSlot& moved = state->screen.sprites.slots[500];
+    int32_t step = 8;
+    const kaleid::bench::InTurns move_one = beside_memcpy(200, [&] {
+        state->screen.dirty = {};
+        kaleid::mark_sprite(*state, moved);
+        moved.x += step, moved.y += step;
+        step = -step;
+        kaleid::mark_sprite(*state, moved);
+        const kaleid::DirtyRect d = state->screen.dirty;
+        kaleid::PixelRect r{d.left, d.top, d.right, d.bottom};
+        kaleid::refresh(*state, &r);
+    });
+    report("20 alpha sprites", sprites20, 1, "10");
+    report("1000 alpha sprites", sprites1000, 1, "60");
+    report("one sprite moved", move_one, 1, "its two rectangles only");
+    for (int32_t n = 0; n < 1000; ++n) {
+        kaleid::SpriteSlot& slot = state->screen.sprites.slots[static_cast<size_t>(n)];
+        kaleid::surface_reset(slot.surface);
+        slot.tag.clear();
+        slot.visible = false;
+    }
+    state->scene.stand = std::move(stand);
+    w.window_in_scene = true;
     // Effects on the virtual clock take every one of their frames: 255 for
     // the fade, 511 for the soft wipe.
     const kaleid::bench::InTurns fade = beside_memcpy(1, [&] { kaleid::run_effect(*state, 10, 1000, {}, nullptr); });

@@ -65,6 +65,9 @@ public:
     virtual void game_started(Core& core) = 0;
     // Before an error report: the error save slot.
     virtual void save_error_slot(Core& core) = 0;
+    // Plays a sound file once on one of the sound channels (a sprite-control
+    // string's S command); an empty name stops the channel.
+    virtual void play_channel_once(Core& core, int32_t channel, std::string_view name) = 0;
     // A token that names no command in the game block (the voice shortcuts);
     // false when nothing knows it.
     virtual bool run_unknown_command(Core& core, std::string_view name) = 0;

@@ -6,9 +6,6 @@ namespace kaleid {
 
 std::span<const CommandDecl> unbuilt_commands() {
     static constexpr CommandDecl commands[] = {
-        {"allsphide", CommandPhase::Game},
-        {"allspresume", CommandPhase::Game},
-        {"amsp", CommandPhase::Game},
         {"avi", CommandPhase::Game},
         {"bar", CommandPhase::Game},
         {"barclear", CommandPhase::Game},
@@ -32,7 +29,6 @@ std::span<const CommandDecl> unbuilt_commands() {
         {"cellcheckspbtn", CommandPhase::Game},
         {"chkdbg", CommandPhase::Define},
         {"createdebugwindow", CommandPhase::Define},
-        {"csp", CommandPhase::Game},
         {"defbgmvol", CommandPhase::Define},
         {"defmp3vol", CommandPhase::Define},
         {"delbtn", CommandPhase::Game},
@@ -80,8 +76,6 @@ std::span<const CommandDecl> unbuilt_commands() {
         {"lookbackoff", CommandPhase::Game},
         {"lookbackon", CommandPhase::Game},
         {"lookbacksp", CommandPhase::Define},
-        {"lsp", CommandPhase::Game},
-        {"lsph", CommandPhase::Game},
         {"maskbtn", CommandPhase::Game},
         {"maxkaisoupage", CommandPhase::Define},
         {"menu_automode", CommandPhase::Game},
@@ -104,7 +98,6 @@ std::span<const CommandDecl> unbuilt_commands() {
         {"mp3vol", CommandPhase::Game},
         {"mpegplay", CommandPhase::Game},
         {"mpegplay2", CommandPhase::Game},
-        {"msp", CommandPhase::Game},
         {"nega", CommandPhase::Game},
         {"ofscpy", CommandPhase::Game},
         {"prnum", CommandPhase::Game},
@@ -132,13 +125,8 @@ std::span<const CommandDecl> unbuilt_commands() {
         {"setcdrestorevol", CommandPhase::Common},
         {"setcdvol", CommandPhase::Common},
         {"setlayer", CommandPhase::Define},
-        {"sp_rgb_gradation", CommandPhase::Game},
         {"spbtn", CommandPhase::Game},
         {"spbtn2", CommandPhase::Game},
-        {"spfont", CommandPhase::Define},
-        {"spreload", CommandPhase::Game},
-        {"spstr", CommandPhase::Game},
-        {"spwait", CommandPhase::Game},
         {"swf", CommandPhase::Game},
         {"systemcall", CommandPhase::Game},
         {"tbtnwait", CommandPhase::Game},
@@ -146,8 +134,6 @@ std::span<const CommandDecl> unbuilt_commands() {
         {"textfield", CommandPhase::Game},
         {"transbtn", CommandPhase::Common},
         {"versionstr", CommandPhase::Define},
-        {"vsp", CommandPhase::Game},
-        {"windowchip", CommandPhase::Define},
         {"yugami", CommandPhase::Game},
     };
     return commands;

@@ -288,6 +288,27 @@ void blit_surface_over(const GraphicsFloor& state, Surface& src, const Surface& 
     draw_placed(src, dst, p, surface_pixel(under, drawn.left, drawn.top), BlendMethod::Arithmetic);
 }
 
+void blit_sprite_picture(const GraphicsFloor& state, Surface& src, Surface& dst, const ClipRect* clip, int32_t x,
+                         int32_t y) {
+    const bool faded = src.premultiplied && src.mode == TransparencyMode::Alpha && src.bit_count == 24 &&
+                       src.alpha >= 0 && src.alpha < 255;
+    if (!faded || &src == &dst || !can_draw(src, dst)) return blit_surface(state, src, dst, clip, x, y);
+    const Placement p = place(state.script.screen_width, state.script.screen_height, src, dst, clip, x, y);
+    if (!p.drawn()) return;
+    // The coverage fades with the colour: the destination keeps 255 − T[255 − m][a].
+    const BlendTable& t = blend_table();
+    const auto a = static_cast<uint8_t>(src.alpha);
+    const int32_t mask_offset = 3 * cell_width(src);
+    for (int64_t r = 0; r < p.h; ++r) {
+        const uint8_t* s = surface_pixel(src, static_cast<int32_t>(p.sx), static_cast<int32_t>(p.skip_rows + r));
+        uint8_t* d = surface_pixel(dst, static_cast<int32_t>(p.dx), static_cast<int32_t>(p.dy + r));
+        for (int64_t i = 0; i < p.w; ++i, s += 3, d += 3) {
+            const uint8_t keep = static_cast<uint8_t>(255 - t.t[255 - s[mask_offset]][a]);
+            for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(std::min(255, t.t[d[c]][keep] + t.t[s[c]][a]));
+        }
+    }
+}
+
 void blit_surface(const GraphicsFloor& state, Surface& src, Surface& dst, const ClipRect* clip,
                   int32_t x, int32_t y) {
     // The arithmetic products equal the table's and vectorise (see the blit bench).

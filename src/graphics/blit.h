@@ -20,6 +20,12 @@ enum class BlendMethod { Table, Arithmetic };
 // destination. Sources other than 24-bit and 8-bit draw nothing.
 void blit_surface(const GraphicsFloor& state, Surface& src, Surface& dst, const ClipRect* clip,
                   int32_t x, int32_t y);
+// blit_surface for the scene's sprites: a premultiplied picture (a string
+// sprite) under a global alpha fades its coverage along with its colour, so
+// that it fades out whole instead of leaving a dark silhouette behind:
+// d = min(255, T[d][255 − T[255 − m][a]] + T[s][a]).
+void blit_sprite_picture(const GraphicsFloor& state, Surface& src, Surface& dst, const ClipRect* clip, int32_t x,
+                         int32_t y);
 // The same loop for a screen of the given size, blending by `method`.
 void blit_surface_sized(int32_t screen_width, int32_t screen_height, Surface& src, Surface& dst,
                         const ClipRect* clip, int32_t x, int32_t y, BlendMethod method);

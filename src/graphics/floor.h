@@ -7,6 +7,7 @@
 #include "graphics/images.h"
 #include "graphics/scene.h"
 #include "graphics/screen.h"
+#include "graphics/text_window_link.h"
 
 namespace kaleid {
 
@@ -16,6 +17,7 @@ struct GraphicsFloor : ArchiveFloor {
     SceneState scene;
     SceneOverlays overlays;
     EffectState effects;
+    TextWindowLink window_link;
 };
 
 }  // namespace kaleid

@@ -10,5 +10,6 @@ struct CommandDecl;
 
 std::span<const CommandDecl> graphics_commands();
 std::span<const CommandDecl> file_commands();
+std::span<const CommandDecl> sprite_commands();
 
 }  // namespace kaleid

@@ -10,13 +10,16 @@
 #include "engine/errors.h"
 #include "engine/labels.h"
 #include "engine/load_errors.h"
+#include "engine/variables.h"
 #include "graphics/bmp.h"
 #include "graphics/floor.h"
 #include "graphics/gif_pictures.h"
 #include "graphics/image_tags.h"
 #include "graphics/resource_files.h"
 #include "graphics/spb.h"
+#include "graphics/string_sprites.h"
 #include "platform/files.h"
+#include "platform/fonts.h"
 #include "platform/jpeg.h"
 #include "platform/platform.h"
 
@@ -256,7 +259,20 @@ void apply_attributes(GraphicsFloor& state, Surface& s, const ImageTag& tag) {
     if (tag.has_options) s.anim_start = clock_now(state);
 }
 
+void draw_string_sprite(GraphicsFloor& state, Surface& s, const StringSpriteTag& tag) {
+    const std::string text = tag.text_variable ? string_variable(state, *tag.text_variable) : tag.text;
+    const StringSpriteLayout layout =
+        string_sprite_layout(state.images.sprite_font, text_window_font(state), tag, text.size());
+    render_string_sprite(s, layout, tag.colours, text, glyph_source());
+    s.mode = TransparencyMode::Alpha;
+    s.premultiplied = true;
+}
+
 }  // namespace
+
+WindowFontFacts text_window_font(const GraphicsFloor& state) {
+    return state.window_link.font ? state.window_link.font(state) : WindowFontFacts{};
+}
 
 void load_image_tag(GraphicsFloor& state, Surface& s, std::string_view tag_text) {
     std::string_view tag = tag_text.substr(0, std::min(tag_text.find('\0'), MaxTagLength));
@@ -277,8 +293,7 @@ void load_image_tag(GraphicsFloor& state, Surface& s, std::string_view tag_text)
     }
     apply_attributes(state, s, parsed);
     if (parsed.string_sprite) {
-        // Drawn from its tag by the string-sprite renderer.
-        s.premultiplied = true;
+        draw_string_sprite(state, s, parsed.text_sprite);
         return;
     }
     if (state.images.file_logging) namelog_add(state.file_log, parsed.file_name);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "graphics/string_sprites.h"
 #include "graphics/surface.h"
 
 namespace kaleid {
@@ -22,6 +23,7 @@ struct ImageLoadState {
     // filelog: pictures' file names go into the FileLog. Persistent data will
     // own the switch.
     bool file_logging = false;
+    SpriteFont sprite_font;  // spfont
 };
 
 

@@ -110,15 +110,36 @@ void compose_standing_over_background(GraphicsFloor& state, const ClipRect& area
     for (const ClipRect& u : uncovered) blit_surface(state, screen.background, screen.compose, &u, 0, 0);
 }
 
+// Sprites outside the area are passed over before any blit is set up.
 void compose_sprites(GraphicsFloor& state, int32_t from, int32_t to, const ClipRect& area) {
     for (int32_t n = from; n >= to; --n) {
         SpriteSlot& slot = state.screen.sprites.slots[static_cast<size_t>(n)];
         if (slot.tag.empty() || !slot.visible) continue;
-        if (slot.tag[0] == '*')
+        if (slot.tag[0] == '*') {
             draw_layer_plugin(state, slot, area);
-        else
-            blit_surface(state, slot.surface, state.screen.compose, &area, slot.x, slot.y);
+            continue;
+        }
+        if (rect_empty(intersect_rects(sprite_box(slot), area))) continue;
+        blit_sprite_picture(state, slot.surface, state.screen.compose, &area, slot.x, slot.y);
     }
+}
+
+// The front-most sprite that hides the whole area under an opaque picture,
+// or -1: nothing behind it need be drawn.
+int32_t covering_sprite(const GraphicsFloor& state, const ClipRect& area) {
+    if (state.scene.all_sprites_hidden) return -1;
+    for (int32_t n = 0; n < SpriteTable::Count; ++n) {
+        const SpriteSlot& slot = state.screen.sprites.slots[static_cast<size_t>(n)];
+        if (slot.tag.empty() || !slot.visible || slot.tag[0] == '*') continue;
+        const Surface& s = slot.surface;
+        if (s.mode != TransparencyMode::Copy || (s.alpha != -1 && s.alpha < 255) || !surface_has_image(s) ||
+            (s.bit_count != 24 && s.bit_count != 8))
+            continue;
+        const ClipRect box = sprite_box(slot);
+        if (box.left <= area.left && box.top <= area.top && box.right >= area.right && box.bottom >= area.bottom)
+            return n;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -155,14 +176,24 @@ void refresh(GraphicsFloor& state, const PixelRect* rect) {
     const bool window_back = window.behind_sprites && window.behind_sprites(state);
     const int32_t split = std::min(scene.sprite_split, SpriteTable::Count - 1);
 
+    const int32_t cover = covering_sprite(state, area);
+    if (cover >= 0 && cover <= split) {
+        // A front sprite hides everything behind it.
+        compose_sprites(state, cover, 0, area);
+        if (!window_back) compose_screen_filters(state, area);
+        compose_bars_and_numbers(state, area);
+        if (!window_back) compose_overlay(state, window, area);
+        return;
+    }
+    const int32_t back_from = cover > split ? cover : SpriteTable::Count - 1;
     const bool standing = !scene.all_sprites_hidden || scene.keep_standing_when_hidden;
-    const bool background = !background_hidden(state);
-    const bool sprites_behind = !scene.all_sprites_hidden && any_sprite_drawn(state, SpriteTable::Count - 1, split + 1);
+    const bool background = cover < 0 && !background_hidden(state);
+    const bool sprites_behind = !scene.all_sprites_hidden && any_sprite_drawn(state, back_from, split + 1);
     if (standing && background && !sprites_behind && background_is_plain_copy(state)) {
         compose_standing_over_background(state, area);
     } else {
         if (background) compose_background(state, area);
-        if (sprites_behind) compose_sprites(state, SpriteTable::Count - 1, split + 1, area);
+        if (sprites_behind) compose_sprites(state, back_from, split + 1, area);
         if (standing)
             for (int32_t slot : standing_draw_order(scene.stand_order)) {
                 if (slot < 0) continue;
@@ -207,6 +238,7 @@ void reset_scene(GraphicsFloor& state) {
     }
     scene.stand_order.clear();
     scene.all_sprites_hidden = false;
+    reset_sprites(state);
     state.screen.dirty = DirtyRect{};
 }
 

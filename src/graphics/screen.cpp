@@ -12,6 +12,10 @@ void create_screen_surfaces(GraphicsFloor& state, int32_t width, int32_t height)
     for (Surface* surface : {&s.display, &s.compose, &s.background, &s.work, &s.window_buffer})
         create_surface(*surface, width, height);
     scene_startup_defaults(state, width, height);
+    // Every start runs the define block again, which lists the window's
+    // sprites and sets the sprite font anew.
+    s.sprites = SpriteTable{};
+    state.images.sprite_font = SpriteFont{};
     state.effects = EffectState{};
 }
 

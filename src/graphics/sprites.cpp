@@ -1,5 +1,7 @@
 #include "graphics/sprites.h"
 
+#include <algorithm>
+
 #include "engine/errors.h"
 #include "graphics/floor.h"
 
@@ -15,13 +17,43 @@ bool sprite_defined(const SpriteSlot& slot) {
     return !slot.tag.empty();
 }
 
+bool is_layer_plugin(const SpriteSlot& slot) {
+    return !slot.tag.empty() && slot.tag[0] == '*';
+}
+
 void mark_sprite(GraphicsFloor& state, const SpriteSlot& slot) {
-    if (!slot.tag.empty() && slot.tag[0] == '*') {
-        mark_dirty(state, 0, 0, state.script.screen_width, state.script.screen_height);
+    if (is_layer_plugin(slot)) {
+        mark_whole_screen(state);
         return;
     }
-    mark_dirty(state, slot.x, slot.y, slot.x + cell_width(slot.surface) + 1,
-               slot.y + slot.surface.height + 1);
+    auto bounded = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    mark_dirty(state, slot.x, slot.y, bounded(int64_t{slot.x} + cell_width(slot.surface) + 1),
+               bounded(int64_t{slot.y} + slot.surface.height + 1));
+}
+
+PixelRect sprite_box(const SpriteSlot& slot) {
+    const int64_t right = int64_t{slot.x} + cell_width(slot.surface) - 1;
+    const int64_t bottom = int64_t{slot.y} + slot.surface.height - 1;
+    return {slot.x, slot.y, static_cast<int32_t>(std::min<int64_t>(right, INT32_MAX)),
+            static_cast<int32_t>(std::min<int64_t>(bottom, INT32_MAX))};
+}
+
+void reset_sprites(GraphicsFloor& state) {
+    for (SpriteSlot& slot : state.screen.sprites.slots) {
+        surface_reset(slot.surface);
+        slot.tag.clear();
+        slot.visible = false;
+        slot.x = slot.y = 0;
+    }
+}
+
+void show_text_window_sprites(GraphicsFloor& state, bool visible) {
+    for (int32_t n : state.screen.sprites.text_window_sprites) {
+        SpriteSlot& slot = state.screen.sprites.slots[static_cast<size_t>(n)];
+        if (slot.visible == visible) continue;
+        slot.visible = visible;
+        if (sprite_defined(slot)) mark_sprite(state, slot);
+    }
 }
 
 }  // namespace kaleid

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/surface.h"
+#include "platform/platform.h"
 
 namespace kaleid {
 
@@ -21,13 +22,26 @@ struct SpriteSlot {
 struct SpriteTable {
     static constexpr int32_t Count = 1000;
     std::vector<SpriteSlot> slots = std::vector<SpriteSlot>(Count);
+    // windowchip: the sprites the text window hides and shows with itself,
+    // each listed once.
+    std::vector<int32_t> text_window_sprites;
 };
 
 // The slot of a script's sprite number; a number outside 0–999 is a script error.
 SpriteSlot& sprite_slot(GraphicsFloor& state, int32_t number);
 bool sprite_defined(const SpriteSlot& slot);
+// A tag "*n": the slot is layer plug-in n, drawn over the whole screen.
+bool is_layer_plugin(const SpriteSlot& slot);
 // Marks the slot's area dirty: its picture's box, or the whole screen for a
 // layer plug-in ("*n").
 void mark_sprite(GraphicsFloor& state, const SpriteSlot& slot);
+// The box the slot's picture covers on the screen, inclusive (empty for a
+// slot without a picture).
+PixelRect sprite_box(const SpriteSlot& slot);
+
+// Frees every slot; the text window's list stays (it is set at define time).
+void reset_sprites(GraphicsFloor& state);
+// The sprites of the text window hidden or shown with it, their areas marked.
+void show_text_window_sprites(GraphicsFloor& state, bool visible);
 
 }  // namespace kaleid

@@ -3,6 +3,7 @@
 // an EngineState, since only the EngineState constructor installs it.
 #include <string_view>
 
+#include "engine/errors.h"
 #include "engine/host.h"
 #include "interaction/traps.h"
 #include "save/save_slots.h"
@@ -10,6 +11,8 @@
 #include "shell/events.h"
 #include "shell/game_commands.h"
 #include "shell/lifecycle.h"
+#include "sound/channels.h"
+#include "sound/sounds.h"
 #include "sound/voices.h"
 #include "text/choices.h"
 #include "text/click_wait.h"
@@ -55,6 +58,15 @@ public:
 
     void game_started(Core& core) override { apply_game_default_font(game(core)); }
     void save_error_slot(Core& core) override { kaleid::save_error_slot(game(core)); }
+
+    void play_channel_once(Core& core, int32_t channel, std::string_view name) override {
+        EngineState& state = game(core);
+        if (!valid_sound_channel(channel)) report_error(state, "エラー", msg("チャンネル番号は０～５１です。"));
+        if (name.empty())
+            stop_sound_channel(state, channel);
+        else
+            play_channel(state, channel, name, false);
+    }
 
     // The voice shortcuts: v…, dv… and mv… name a voice file to play.
     bool run_unknown_command(Core& core, std::string_view name) override {

@@ -11,6 +11,7 @@
 #include "graphics/images.h"
 #include "graphics/scene.h"
 #include "graphics/screen.h"
+#include "graphics/sprites.h"
 #include "text/floor.h"
 #include "text/text_layer.h"
 #include "text/text_output.h"
@@ -116,12 +117,14 @@ void cmd_windowback(TextFloor& state) { state.text_window.setup.window_back = tr
 void cmd_textoff(TextFloor& state) {
     TextWindow& w = state.text_window;
     int32_t erase_mode = w.erase_mode;
+    show_text_window_sprites(state, false);
     w.erase_mode = 1;
     hide_window(state);
     w.erase_mode = erase_mode;
 }
 
 void cmd_texton(TextFloor& state) {
+    show_text_window_sprites(state, true);
     state.text_window.window_in_scene = true;
     refresh(state, nullptr);
     PixelRect r = window_rect_on_screen(state, 1);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graphics/blit.h"
+#include "graphics/images.h"
 #include "graphics/byte_products.h"
 #include "graphics/screen.h"
 #include "graphics/spread.h"
@@ -130,7 +131,44 @@ const TextFloor& text_floor(const GraphicsFloor& state) { return static_cast<con
 
 }  // namespace
 
+namespace {
+
+WindowFontFacts window_font_facts(const TextFloor& state) {
+    const TextWindow& w = state.text_window;
+    WindowFontFacts f;
+    f.face = w.font_face;
+    f.width = w.font_width;
+    f.height = w.font_height;
+    f.pitch_x = w.pitch_x;
+    f.bold = w.bold;
+    f.shadow = w.shadow;
+    f.shade_on = w.setup.shade_on;
+    f.shade_dx = w.setup.shade_dx;
+    f.shade_dy = w.setup.shade_dy;
+    return f;
+}
+
+Surface* window_picture_of(TextFloor& state) {
+    TextWindow& w = state.text_window;
+    return w.window_color == -1 && surface_has_image(w.window_image) ? &w.window_image : nullptr;
+}
+
+void reload_window_picture(TextFloor& state) {
+    TextWindow& w = state.text_window;
+    if (w.window_color != -1 || w.window_image_tag.empty()) return;
+    w.window_image.name.clear();
+    load_image(state, w.window_image, w.window_image_tag);
+}
+
+}  // namespace
+
 void install_text_window_overlay(TextFloor& state) {
+    state.window_link = TextWindowLink{
+        [](const GraphicsFloor& s) { return window_font_facts(text_floor(s)); },
+        [](GraphicsFloor& s) { return window_picture_of(text_floor(s)); },
+        [](GraphicsFloor& s) { reload_window_picture(text_floor(s)); },
+        [](const GraphicsFloor& s) { return window_rect_on_screen(text_floor(s), 0); },
+    };
     state.overlays.text_window = SceneOverlay{
         [](GraphicsFloor& s, const PixelRect& area) { compose_text_window(text_floor(s), area); },
         [](const GraphicsFloor& s) { return text_window_behind_sprites(text_floor(s)); },
@@ -140,21 +178,3 @@ void install_text_window_overlay(TextFloor& state) {
 
 }  // namespace kaleid
 
-namespace kaleid {
-
-void reduce_coverage(const uint8_t* box, int32_t box_width, uint8_t* cell, int32_t width, int32_t height) {
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* r0 = box + static_cast<size_t>(3 * y) * box_width;
-        const uint8_t* r1 = r0 + box_width;
-        const uint8_t* r2 = r1 + box_width;
-        uint8_t* out = cell + static_cast<size_t>(y) * width;
-        for (int32_t x = 0; x < width; ++x) {
-            int32_t i = 3 * x;
-            uint32_t sum = r0[i] + 2u * r0[i + 1] + r0[i + 2] + 2u * r1[i] + 4u * r1[i + 1] + 2u * r1[i + 2] + r2[i] +
-                           2u * r2[i + 1] + r2[i + 2];
-            out[x] = static_cast<uint8_t>(sum >> 4);
-        }
-    }
-}
-
-}  // namespace kaleid

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "graphics/coverage.h"
 #include "platform/platform.h"
 
 namespace kaleid {
@@ -11,9 +12,6 @@ namespace kaleid {
 struct TextFloor;
 struct Surface;
 
-// Reduces a box of 0/255 coverage at three times the cell to the cell: each
-// pixel weighs its 3 × 3 block 1 2 1 / 2 4 2 / 1 2 1, divided by 16.
-void reduce_coverage(const uint8_t* box, int32_t box_width, uint8_t* cell, int32_t width, int32_t height);
 // Lays the page's text, with its shadow, over the area of a screen-sized picture.
 void lay_text_over(const TextFloor& state, Surface& target, const PixelRect& area);
 // Draws the window background and the page's text over the area (clipped).
