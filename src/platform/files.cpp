@@ -176,39 +176,45 @@ bool remove_file(std::string_view script_name) {
 namespace {
 
 template <typename Byte>
-bool append_file_bytes(std::string_view script_name, std::vector<Byte>& out) {
-    FILE* f = open_for_reading(script_name);
+bool append_file_bytes(std::string_view script_name, std::vector<Byte>& out, uint64_t limit) {
+    UniqueFile f(open_for_reading(script_name));
     if (!f) return false;
     // One read of the size the file has now; a file that grows meanwhile is
     // read on to its end, one that shrinks leaves no stale bytes.
     struct stat st;
-    size_t expected = ::fstat(::fileno(f), &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    uint64_t expected = ::fstat(::fileno(f.get()), &st) == 0 && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+    if (expected > limit) throw FileTooLarge{std::string(script_name)};
     size_t start = out.size();
-    out.resize(start + expected + 1);
-    size_t got = std::fread(out.data() + start, 1, expected + 1, f);
+    out.resize(start + static_cast<size_t>(expected) + 1);
+    size_t got = std::fread(out.data() + start, 1, static_cast<size_t>(expected) + 1, f.get());
     out.resize(start + got);
     if (got == expected + 1) {
         Byte buffer[65536];
         size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
+        while ((n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) {
+            if (out.size() - start + n > limit) {
+                out.resize(start);
+                throw FileTooLarge{std::string(script_name)};
+            }
+            out.insert(out.end(), buffer, buffer + n);
+        }
     }
-    std::fclose(f);
     return true;
 }
 
 }  // namespace
 
-bool append_whole_file(std::string_view script_name, std::vector<uint8_t>& out) {
-    return append_file_bytes(script_name, out);
+bool append_whole_file(std::string_view script_name, std::vector<uint8_t>& out, uint64_t limit) {
+    return append_file_bytes(script_name, out, limit);
 }
 
-bool append_whole_file(std::string_view script_name, std::vector<char>& out) {
-    return append_file_bytes(script_name, out);
+bool append_whole_file(std::string_view script_name, std::vector<char>& out, uint64_t limit) {
+    return append_file_bytes(script_name, out, limit);
 }
 
-std::optional<std::vector<uint8_t>> read_whole_file(std::string_view script_name) {
+std::optional<std::vector<uint8_t>> read_whole_file(std::string_view script_name, uint64_t limit) {
     std::vector<uint8_t> data;
-    if (!append_whole_file(script_name, data)) return std::nullopt;
+    if (!append_whole_file(script_name, data, limit)) return std::nullopt;
     return data;
 }
 

@@ -25,11 +25,25 @@ std::string path_for_new_file(std::string_view script_name);
 
 bool file_exists(std::string_view script_name);
 std::optional<int64_t> file_size(std::string_view script_name);
-// Reads the whole file; nullopt when it cannot be opened.
-std::optional<std::vector<uint8_t>> read_whole_file(std::string_view script_name);
+
+// The most a file read whole may hold. A game's own files (scripts, pictures,
+// sounds) stay far below it; anything larger is a damaged or hostile file,
+// refused before its bytes are read rather than read into exhausted memory.
+constexpr uint64_t WholeFileLimit = uint64_t{256} << 20;
+// Thrown when a file read whole is larger than its limit; the run ends with
+// a load error that names the file as the script named it.
+struct FileTooLarge {
+    std::string name;
+};
+
+// Reads the whole file; nullopt when it cannot be opened. FileTooLarge when
+// it holds more than `limit` bytes.
+std::optional<std::vector<uint8_t>> read_whole_file(std::string_view script_name,
+                                                    uint64_t limit = WholeFileLimit);
 // Appends the whole file to `out`; false when it cannot be opened.
-bool append_whole_file(std::string_view script_name, std::vector<uint8_t>& out);
-bool append_whole_file(std::string_view script_name, std::vector<char>& out);
+// FileTooLarge when it holds more than `limit` bytes.
+bool append_whole_file(std::string_view script_name, std::vector<uint8_t>& out, uint64_t limit = WholeFileLimit);
+bool append_whole_file(std::string_view script_name, std::vector<char>& out, uint64_t limit = WholeFileLimit);
 FILE* open_for_reading(std::string_view script_name);
 // Deletes a file (never a directory) named the Windows way; false when there
 // is no such file or it cannot be deleted.

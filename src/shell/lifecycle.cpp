@@ -243,8 +243,10 @@ int run_program(const Options& given) {
     state->app.window_width = 640;
     state->app.window_height = 480;
     try {
-        backend->open_window(640, 480, "");
-        initialise_engine(*state);
+        run_with_resource_errors(*state, [&] {
+            backend->open_window(640, 480, "");
+            initialise_engine(*state);
+        });
     } catch (const StopRequest& stop) {
         outcome.exit = stop.reason == StopReason::End      ? RunExit::End
                        : stop.reason == StopReason::Closed ? RunExit::Closed

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 #include "engine/script.h"
 #include "graphics/bmp.h"
@@ -55,7 +56,7 @@ const char* exit_name(RunExit exit) {
 
 }  // namespace
 
-std::string state_dump_json(const EngineState& state, const RunOutcome& outcome) {
+std::string state_dump_json(const EngineState& state, const RunOutcome& outcome, bool with_texts) {
     std::string out = "{\n  \"exit\": ";
     json_string(out, exit_name(outcome.exit));
     out += ",\n  \"numeric\": {";
@@ -69,7 +70,7 @@ std::string state_dump_json(const EngineState& state, const RunOutcome& outcome)
     }
     out += "},\n  \"string\": {";
     first = true;
-    for (int32_t i = 0; i < VariableCount; ++i) {
+    for (int32_t i = 0; i < VariableCount && with_texts; ++i) {
         if (state.variables.strings[i].empty()) continue;
         out += first ? "" : ", ";
         first = false;
@@ -81,7 +82,8 @@ std::string state_dump_json(const EngineState& state, const RunOutcome& outcome)
     json_string(out, script_file_name(where.file));
     out += ", \"line\": " + std::to_string(where.line) + "},\n  \"text\": [";
     first = true;
-    for (const std::string& segment : state.text_output.transcript) {
+    static const std::vector<std::string> none;
+    for (const std::string& segment : with_texts ? state.text_output.transcript : none) {
         out += first ? "" : ", ";
         first = false;
         json_string(out, cp932_to_utf8(segment));
@@ -100,7 +102,14 @@ std::string state_dump_json(const EngineState& state, const RunOutcome& outcome)
 
 void write_exit_files(const EngineState& state, const Options& options, const RunOutcome& outcome) {
     if (!options.dump_state_file.empty()) {
-        std::string json = state_dump_json(state, outcome);
+        std::string json;
+        try {
+            json = state_dump_json(state, outcome);
+        } catch (const std::bad_alloc&) {
+            // Memory ran out, perhaps for the very texts the dump would copy:
+            // the dump still tells how the run ended, without them.
+            json = state_dump_json(state, outcome, false);
+        }
         if (!write_file_atomic(options.dump_state_file, json.data(), json.size()))
             std::fprintf(stderr, "kaleid: cannot write %s\n", options.dump_state_file.c_str());
     }

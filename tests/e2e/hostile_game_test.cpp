@@ -1,0 +1,69 @@
+// Games written to hurt the engine: files far too large, memory running out,
+// names that reach outside the game, counters that wrap. Each ends in a clear
+// script error or a defined result, and the state dump is still written.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "support/game_dir.h"
+
+namespace kaleid::test {
+namespace {
+
+// A file of `size` bytes that takes no room on disk.
+void write_sparse(const GameDir& game, const std::string& name, off_t size) {
+    game.write_bytes(name, "");
+    ASSERT_EQ(::truncate(game.file(name).c_str(), size), 0);
+}
+
+void expect_error(const RunResult& r, const std::string& title, const std::string& message_part) {
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), title) << r.err;
+    Json dump = parse_json(r.dump);
+    EXPECT_EQ(dump["exit"].text, "error");
+    EXPECT_EQ(dump["error"]["title"].text, title);
+    EXPECT_NE(dump["error"]["message"].text.find(message_part), std::string::npos) << dump["error"]["message"].text;
+}
+
+TEST(HostileGame, HugeFilesAreRefusedBeforeTheyAreRead) {
+    struct Case {
+        const char* what;
+        const char* big_file;
+        off_t size;
+        const char* statements;
+    };
+    const std::vector<Case> cases = {
+        {"a 3 GB script file", "1.txt", off_t{3} << 30, ""},
+        {"a picture", "big.bmp", off_t{300} << 20, "bg \"big.bmp\",1\n"},
+        {"a sound", "big.wav", off_t{300} << 20, "dwave 0,\"big.wav\"\n"},
+        {"an ini file", "big.ini", off_t{300} << 20, "getini $0,\"big.ini\",\"a\",\"b\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameDir game;
+        game.write_script("0.txt", std::string("*define\ngame\n*start\n") + c.statements + "end\n");
+        write_sparse(game, c.big_file, c.size);
+        expect_error(run_kaleid(game), "ロードエラー", std::string("ファイル") + c.big_file + "が大きすぎます。");
+    }
+}
+
+TEST(HostileGame, MemoryRunningOutEndsAsAScriptErrorWithADump) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit leaves";
+#else
+    GameDir game;
+    // The string doubles until no memory is left for it.
+    game.write_script("0.txt", "*define\ngame\n*start\nmov $0,\"0123456789abcdef\"\n*twice\nadd $0,$0\ngoto *twice\n");
+    GameDir io;
+    std::string dump = io.file("dump.json");
+    RunResult r = run_program({"/bin/sh", "-c", "ulimit -v 1500000; exec \"$0\" \"$@\"", KALEID_BINARY, "--headless",
+                               "--dump-state", dump, game.path()});
+    r.dump = io.read_bytes("dump.json");
+    expect_error(r, "エラー", "メモリが足りません。");
+#endif
+}
+
+}  // namespace
+}  // namespace kaleid::test
