@@ -7,6 +7,7 @@
 #include "archive/floor.h"
 #include "archive/lzss.h"
 #include "engine/errors.h"
+#include "engine/game_files.h"
 #include "platform/files.h"
 #include "platform/text_codec.h"
 
@@ -136,6 +137,7 @@ void reset_archive_tables(ArchiveFloor& state) {
 }
 
 bool fetch_resource(ArchiveFloor& state, std::string& name) {
+    check_game_file_name(state, name);
     std::string converted = with_backslashes(name);
     if (archives_enabled(state) && fetch_from_archives(state, converted, name)) return true;
     for (std::string_view archive : plain_archives(state))
@@ -144,6 +146,7 @@ bool fetch_resource(ArchiveFloor& state, std::string& name) {
 }
 
 std::optional<ResourceBytes> read_resource_bytes(ArchiveFloor& state, std::string_view name) {
+    check_game_file_name(state, name);
     if (std::optional<std::vector<uint8_t>> loose = read_whole_file(name)) return found_bytes(std::move(loose));
     if (archives_enabled(state)) {
         if (std::optional<ArchiveEntry> entry = find_archive_entry(state, name))
@@ -156,6 +159,7 @@ std::optional<ResourceBytes> read_resource_bytes(ArchiveFloor& state, std::strin
 }
 
 bool resource_exists(ArchiveFloor& state, std::string_view name) {
+    check_game_file_name(state, name);
     if (file_exists(name)) return true;
     return archives_enabled(state) && find_archive_entry(state, name).has_value();
 }

@@ -51,6 +51,24 @@ std::vector<std::string> split_components(std::string_view name) {
     return parts;
 }
 
+std::optional<std::vector<std::string>> components_inside(std::string_view name) {
+    if (!name.empty() && (name[0] == '/' || name[0] == '\\')) return std::nullopt;
+    unsigned char first = name.empty() ? 0 : static_cast<unsigned char>(name[0]);
+    bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+    if (letter && name.size() >= 2 && name[1] == ':') return std::nullopt;
+    std::vector<std::string> kept;
+    for (std::string& part : split_components(name)) {
+        if (part == ".") continue;
+        if (part == "..") {
+            if (kept.empty()) return std::nullopt;
+            kept.pop_back();
+            continue;
+        }
+        kept.push_back(std::move(part));
+    }
+    return kept;
+}
+
 namespace {
 
 bool exists(const std::string& path) {
@@ -218,6 +236,44 @@ std::optional<std::vector<uint8_t>> read_whole_file(std::string_view script_name
     return data;
 }
 
+namespace {
+
+// The process's umask, read once: reading it means setting it, so it is done
+// before any other thread could be creating files.
+mode_t process_umask() {
+    static const mode_t mask = [] {
+        mode_t m = ::umask(022);
+        ::umask(m);
+        return m;
+    }();
+    return mask;
+}
+
+bool write_all_fd(int fd, const void* data, size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t w = ::write(fd, p, size);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += w;
+        size -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+// The rename is in the directory's own data: without this a crash soon after
+// may bring back the old file, or none.
+void sync_directory(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
 bool write_file_atomic(const std::string& path, const void* data, size_t size) {
     std::string dir = ".";
     size_t slash = path.rfind('/');
@@ -227,24 +283,18 @@ bool write_file_atomic(const std::string& path, const void* data, size_t size) {
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
     if (fd < 0) return false;
-    const char* p = static_cast<const char*>(data);
-    size_t left = size;
-    bool ok = true;
-    while (left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        p += w;
-        left -= static_cast<size_t>(w);
-    }
+    // A file that is replaced keeps its permissions; a new one gets what a
+    // plain create would give it.
+    struct stat old;
+    mode_t mode = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? old.st_mode & 07777
+                                                                            : 0644 & ~process_umask();
+    bool ok = write_all_fd(fd, data, size);
     if (ok) ok = ::fsync(fd) == 0;
-    ::fchmod(fd, 0644);
+    ::fchmod(fd, mode);
     if (::close(fd) != 0) ok = false;
     if (ok) ok = ::rename(name.data(), path.c_str()) == 0;
     if (!ok) ::unlink(name.data());
+    if (ok) sync_directory(dir);
     return ok;
 }
 

@@ -61,6 +61,12 @@ std::optional<uint64_t> open_file_size(FILE* file);
 // or leading separator) are dropped as Windows drops them.
 std::vector<std::string> split_components(std::string_view script_name);
 
+// The components of a script's file name with `.` dropped and each `..`
+// taking back the component before it; nullopt when the name cannot stay
+// inside the directory it is read from: an absolute path, a drive letter
+// ("C:…") or a `..` that climbs above the start. Only the name is looked at.
+std::optional<std::vector<std::string>> components_inside(std::string_view script_name);
+
 // The part of a script's file name after its last `\` or `/` (a trail byte
 // 0x5C of a two-byte character is not a separator); "" when it ends in one.
 std::string_view script_base_name(std::string_view script_name);
@@ -73,7 +79,9 @@ FILE* create_new_file(const std::string& path, bool replace, unsigned mode = 060
 void remove_path(const std::string& path);
 
 // Writes a file so that a crash mid-write leaves the previous version: a new
-// file in the same directory, flushed, then renamed over the old one.
+// file in the same directory, flushed, then renamed over the old one, and the
+// directory flushed after the rename. A replaced file keeps its permissions;
+// a new one gets 0644 less the umask.
 bool write_file_atomic(const std::string& path, const void* data, size_t size);
 
 // A private directory (mode 0700) under $TMPDIR or /tmp; "" when none can be made.

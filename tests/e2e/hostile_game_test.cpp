@@ -2,6 +2,7 @@
 // names that reach outside the game, counters that wrap. Each ends in a clear
 // script error or a defined result, and the state dump is still written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -63,6 +64,58 @@ TEST(HostileGame, MemoryRunningOutEndsAsAScriptErrorWithADump) {
     r.dump = io.read_bytes("dump.json");
     expect_error(r, "エラー", "メモリが足りません。");
 #endif
+}
+
+std::string base_name(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+TEST(HostileGame, NamesThatLeaveTheGameDirectoryAreRefused) {
+    GameDir outside;
+    outside.write_bytes("victim.txt", "keep me");
+    outside.write_bytes("a.ini", "[a]\nb=secret\n");
+    const std::string up = "..\\" + base_name(outside.path()) + "\\";
+    const std::string absolute = outside.path();
+    const std::vector<std::string> statements = {
+        "fileremove \"" + up + "victim.txt\"",
+        "fileremove \"" + absolute + "/victim.txt\"",
+        "fileremove \"sub\\..\\..\\" + base_name(outside.path()) + "\\victim.txt\"",
+        "filecreate \"" + up + "made.txt\"",
+        "readfile $0,\"" + up + "victim.txt\"",
+        "fileexist %0,\"" + absolute + "/victim.txt\"",
+        "fileexist %0,\"C:\\victim.txt\"",
+        "getini $0,\"" + up + "a.ini\",\"a\",\"b\"",
+        "bg \"" + up + "victim.txt\",1",
+        "dwave 0,\"" + up + "victim.txt\"",
+    };
+    for (const std::string& statement : statements) {
+        SCOPED_TRACE(statement);
+        GameDir game;
+        game.write_script("0.txt", "*define\ngame\n*start\n" + statement + "\nend\n");
+        RunResult r = run_kaleid(game);
+        expect_error(r, "エラー", "ゲームのフォルダの外にあります。");
+        EXPECT_EQ(outside.read_bytes("victim.txt"), "keep me");
+        EXPECT_FALSE(outside.exists("made.txt"));
+        EXPECT_EQ(parse_json(r.dump)["string"].fields.size(), 0u);
+    }
+}
+
+TEST(HostileGame, FileremoveKeepsTheGamesOwnScriptAndArchives) {
+    GameDir game;
+    game.write_script("0.txt", "*define\ngame\n*start\nfileremove \"0.TXT\"\nfileremove \"sub\\..\\5.txt\"\n"
+                               "fileremove \"arc.kla\"\nfileremove \"data\\ARC3.KLA\"\nfileremove \"kaleid.zat\"\n"
+                               "fileremove \"sub\\..\\notes.txt\"\nmov %1,1\nend\n");
+    game.write_bytes("5.txt", "; more\n");
+    game.write_bytes("arc.kla", "x");
+    ASSERT_EQ(::mkdir(game.file("data").c_str(), 0755), 0);
+    game.write_bytes("data/arc3.kla", "x");
+    game.write_bytes("kaleid.zat", "x");
+    game.write_bytes("notes.txt", "x");
+    ASSERT_EQ(::mkdir(game.file("sub").c_str(), 0755), 0);
+    RunResult r = run_kaleid(game);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(parse_json(r.dump)["numeric"]["1"].number, 1);
+    for (const char* kept : {"0.txt", "5.txt", "arc.kla", "data/arc3.kla", "kaleid.zat"})
+        EXPECT_TRUE(game.exists(kept)) << kept;
+    EXPECT_FALSE(game.exists("notes.txt"));  // a file of the game's own making goes
 }
 
 }  // namespace
