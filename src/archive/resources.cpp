@@ -137,7 +137,6 @@ void reset_archive_tables(ArchiveFloor& state) {
 }
 
 bool fetch_resource(ArchiveFloor& state, std::string& name) {
-    check_game_file_name(state, name);
     std::string converted = with_backslashes(name);
     if (archives_enabled(state) && fetch_from_archives(state, converted, name)) return true;
     for (std::string_view archive : plain_archives(state))
@@ -145,9 +144,13 @@ bool fetch_resource(ArchiveFloor& state, std::string& name) {
     return false;
 }
 
+// An archive entry's name never reaches the file system, whatever it holds;
+// a loose file is looked for only inside the game directory, and a name that
+// would leave it and is in no archive either is refused.
 std::optional<ResourceBytes> read_resource_bytes(ArchiveFloor& state, std::string_view name) {
-    check_game_file_name(state, name);
-    if (std::optional<std::vector<uint8_t>> loose = read_whole_file(name)) return found_bytes(std::move(loose));
+    bool inside = components_inside(name).has_value();
+    if (inside)
+        if (std::optional<std::vector<uint8_t>> loose = read_whole_file(name)) return found_bytes(std::move(loose));
     if (archives_enabled(state)) {
         if (std::optional<ArchiveEntry> entry = find_archive_entry(state, name))
             return found_bytes(decode_entry(*entry), entry->method == MethodSpb);
@@ -155,13 +158,16 @@ std::optional<ResourceBytes> read_resource_bytes(ArchiveFloor& state, std::strin
     for (std::string_view archive : plain_archives(state))
         if (std::optional<ArchiveEntry> entry = find_in_archive(archive, ArchiveForm::Plain, 0, name))
             return found_bytes(read_entry_data(*entry));
+    if (!inside) check_game_file_name(state, name);
     return std::nullopt;
 }
 
 bool resource_exists(ArchiveFloor& state, std::string_view name) {
-    check_game_file_name(state, name);
-    if (file_exists(name)) return true;
-    return archives_enabled(state) && find_archive_entry(state, name).has_value();
+    bool inside = components_inside(name).has_value();
+    if (inside && file_exists(name)) return true;
+    if (archives_enabled(state) && find_archive_entry(state, name)) return true;
+    if (!inside) check_game_file_name(state, name);
+    return false;
 }
 
 }  // namespace kaleid

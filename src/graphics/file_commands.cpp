@@ -39,8 +39,7 @@ void cmd_readfile(GraphicsFloor& state) {
     int32_t number = read_string_destination(state, "readfileの第一引数は文字変数です。");
     expect_comma(state);
     std::string name = read_string(state);
-    check_game_file_name(state, name);
-    std::optional<int64_t> size = file_size(name);
+    std::optional<int64_t> size = components_inside(name) ? file_size(name) : std::nullopt;
     if (size && *size > ReadFileLimit) report_error(state, "エラー", msg("ファイル%sが大きすぎます。", {name}));
     std::optional<std::vector<uint8_t>> bytes = read_resource(state, name);
     if (!bytes) return;
