@@ -21,7 +21,9 @@ void play_mp3_voice(SoundFloor& state, const std::string& name) {
     if (!sound.sound_on) return;
     std::optional<std::vector<uint8_t>> bytes = read_resource(state, name);
     if (!bytes) return missing_sound_file(state, name);
-    std::shared_ptr<AudioClip> clip = decode_audio(*bytes, nullptr);
+    bool over_budget = false;
+    std::shared_ptr<AudioClip> clip = decode_audio(*bytes, nullptr, &over_budget);
+    if (over_budget) return missing_sound_file(state, name);
     if (!clip) return;
     AudioMixer& mixer = state.backend->audio();
     sound.mp3_voice = mixer.add_voice(std::move(clip));

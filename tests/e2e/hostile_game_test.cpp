@@ -2,13 +2,18 @@
 // names that reach outside the game, counters that wrap. Each ends in a clear
 // script error or a defined result, and the state dump is still written.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "support/flac_writer.h"
 #include "support/game_dir.h"
+#include "support/jpeg_writer.h"
 
 namespace kaleid::test {
 namespace {
@@ -17,6 +22,29 @@ namespace {
 void write_sparse(const GameDir& game, const std::string& name, off_t size) {
     game.write_bytes(name, "");
     ASSERT_EQ(::truncate(game.file(name).c_str(), size), 0);
+}
+
+// The peak resident size, in KiB, of the programs `run` starts, measured in a
+// process of its own so that earlier tests' children do not count.
+long peak_rss_kib(const std::function<void()>& run) {
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) return -1;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipe_fds[0]);
+        run();
+        struct rusage usage{};
+        ::getrusage(RUSAGE_CHILDREN, &usage);
+        ssize_t ignored = ::write(pipe_fds[1], &usage.ru_maxrss, sizeof usage.ru_maxrss);
+        (void)ignored;
+        ::_exit(0);
+    }
+    ::close(pipe_fds[1]);
+    long peak = -1;
+    if (::read(pipe_fds[0], &peak, sizeof peak) != static_cast<ssize_t>(sizeof peak)) peak = -1;
+    ::close(pipe_fds[0]);
+    ::waitpid(pid, nullptr, 0);
+    return peak;
 }
 
 void expect_error(const RunResult& r, const std::string& title, const std::string& message_part) {
@@ -64,6 +92,41 @@ TEST(HostileGame, MemoryRunningOutEndsAsAScriptErrorWithADump) {
     r.dump = io.read_bytes("dump.json");
     expect_error(r, "エラー", "メモリが足りません。");
 #endif
+}
+
+TEST(HostileGame, SoundsThatExpandEnormouslyStayWithinTheDecodedBudget) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's own memory would be measured too";
+#else
+    GameDir game;
+    // 17 KB that decode to 256 MiB each: two fit the budget, the third is a
+    // sound the engine cannot open.
+    game.write_bytes("bomb.wav", silent_flac(1024));
+    std::string script = "*define\ngame\n*start\n";
+    for (int channel = 0; channel < 10; ++channel) script += "dwave " + std::to_string(channel) + ",\"bomb.wav\"\n";
+    game.write_script("0.txt", script + "end\n");
+    long peak = peak_rss_kib([&] { run_kaleid(game); });
+    RunResult r = run_kaleid(game);
+    expect_error(r, "ロードエラー", "ファイルbomb.wavを開けません。");
+    EXPECT_EQ(parse_json(r.dump)["position"]["line"].number, 6);  // the third dwave
+    EXPECT_LT(peak, 1024 * 1024);  // under 1 GiB
+#endif
+}
+
+TEST(HostileGame, AProgressivePictureThatRepeatsItsScansIsRefused) {
+    GameDir game;
+    game.write_bytes("bomb.jpg", progressive_scans_jpeg(1024, 1024, 2000));
+    game.write_script("0.txt", "*define\ngame\n*start\nbg \"bomb.jpg\",1\nend\n");
+    expect_error(run_kaleid(game), "エラー", "JPEGがロード出来ません。");
+}
+
+TEST(HostileGame, AForLoopWhoseCounterWouldWrapEnds) {
+    GameDir game;
+    game.write_script("0.txt", "*define\ngame\n*start\nfor %1 = 2147483640 to 2147483647 step 5\n"
+                               "mov %2,%2+1\nnext\nend\n");
+    RunResult r = run_kaleid(game, {"--max-time", "60000"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(parse_json(r.dump)["numeric"]["2"].number, 2);
 }
 
 std::string base_name(const std::string& path) { return path.substr(path.rfind('/') + 1); }
