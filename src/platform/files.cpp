@@ -169,12 +169,16 @@ std::string_view script_base_name(std::string_view script_name) {
     return script_name.substr(start);
 }
 
-FILE* create_new_file(const std::string& path, bool replace, unsigned mode) {
+int create_new_fd(const std::string& path, bool replace, unsigned mode) {
     if (replace) {
         struct stat st;
         if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(path.c_str());
     }
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+}
+
+FILE* create_new_file(const std::string& path, bool replace, unsigned mode) {
+    int fd = create_new_fd(path, replace, mode);
     if (fd < 0) return nullptr;
     FILE* file = ::fdopen(fd, "wb");
     if (!file) ::close(fd);
@@ -272,30 +276,70 @@ void sync_directory(const std::string& dir) {
     ::close(fd);
 }
 
-}  // namespace
-
-bool write_file_atomic(const std::string& path, const void* data, size_t size) {
-    std::string dir = ".";
+std::string directory_of(const std::string& path) {
     size_t slash = path.rfind('/');
-    if (slash != std::string::npos) dir = slash == 0 ? "/" : path.substr(0, slash);
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A new file beside `path` with the mode the finished file is to have: a
+// replaced file keeps its permissions, a new one gets what a plain create
+// would give it.
+int create_temp_beside(const std::string& path, std::string& temp_path) {
+    std::string dir = directory_of(path);
     std::string tmp = (dir == "/" ? std::string() : dir) + "/.kaleid-write-XXXXXX";
     std::vector<char> name(tmp.begin(), tmp.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
-    if (fd < 0) return false;
-    // A file that is replaced keeps its permissions; a new one gets what a
-    // plain create would give it.
+    if (fd < 0) return -1;
     struct stat old;
     mode_t mode = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? old.st_mode & 07777
                                                                             : 0644 & ~process_umask();
+    ::fchmod(fd, mode);
+    temp_path = name.data();
+    return fd;
+}
+
+}  // namespace
+
+int create_file_beside(const std::string& path, std::string& temp_path) {
+    int fd = create_temp_beside(path, temp_path);
+    if (fd >= 0) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    return fd;
+}
+
+FILE* create_stream_beside(const std::string& path, std::string& temp_path) {
+    int fd = create_file_beside(path, temp_path);
+    if (fd < 0) return nullptr;
+    FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        ::close(fd);
+        ::unlink(temp_path.c_str());
+    }
+    return file;
+}
+
+bool commit_file_beside(const std::string& temp_path, const std::string& path) {
+    if (::rename(temp_path.c_str(), path.c_str()) != 0) {
+        ::unlink(temp_path.c_str());
+        return false;
+    }
+    sync_directory(directory_of(path));
+    return true;
+}
+
+bool write_file_atomic(const std::string& path, const void* data, size_t size) {
+    std::string temp;
+    int fd = create_temp_beside(path, temp);
+    if (fd < 0) return false;
     bool ok = write_all_fd(fd, data, size);
     if (ok) ok = ::fsync(fd) == 0;
-    ::fchmod(fd, mode);
     if (::close(fd) != 0) ok = false;
-    if (ok) ok = ::rename(name.data(), path.c_str()) == 0;
-    if (!ok) ::unlink(name.data());
-    if (ok) sync_directory(dir);
-    return ok;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return commit_file_beside(temp, path);
 }
 
 std::string make_private_temp_dir() {

@@ -76,6 +76,8 @@ std::string_view script_base_name(std::string_view script_name);
 // file or link already at `path` is removed first; a directory never is.
 // nullptr when the file cannot be created.
 FILE* create_new_file(const std::string& path, bool replace, unsigned mode = 0600);
+// The same as a descriptor; -1 when the file cannot be created.
+int create_new_fd(const std::string& path, bool replace, unsigned mode = 0600);
 void remove_path(const std::string& path);
 
 // Writes a file so that a crash mid-write leaves the previous version: a new
@@ -83,6 +85,16 @@ void remove_path(const std::string& path);
 // directory flushed after the rename. A replaced file keeps its permissions;
 // a new one gets 0644 less the umask.
 bool write_file_atomic(const std::string& path, const void* data, size_t size);
+
+// A file written over a run and put in place at its end: created new beside
+// `path` (never opened through a link left at `path`), renamed over it by
+// commit_file_beside. -1 when it cannot be created; `temp_path` is its name.
+int create_file_beside(const std::string& path, std::string& temp_path);
+// The same as a stream; nullptr when it cannot be created.
+FILE* create_stream_beside(const std::string& path, std::string& temp_path);
+// Renames the finished file over `path` (a link there is replaced, not
+// followed) and flushes the directory; false, the file removed, on failure.
+bool commit_file_beside(const std::string& temp_path, const std::string& path);
 
 // A private directory (mode 0700) under $TMPDIR or /tmp; "" when none can be made.
 std::string make_private_temp_dir();

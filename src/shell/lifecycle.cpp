@@ -263,10 +263,11 @@ int run_program(const Options& given) {
         return 2;
     }
     shutdown(*state);
-    write_exit_files(*state, options, outcome);
+    // A run whose asked-for results are missing did not do what was asked.
+    bool written = write_exit_files(*state, options, outcome);
     switch (outcome.exit) {
         case RunExit::End:
-        case RunExit::Closed: return 0;
+        case RunExit::Closed: return written ? 0 : 2;
         case RunExit::Error: return 1;
         case RunExit::Timeout: return 3;
     }

@@ -100,7 +100,8 @@ std::string state_dump_json(const EngineState& state, const RunOutcome& outcome,
     return out;
 }
 
-void write_exit_files(const EngineState& state, const Options& options, const RunOutcome& outcome) {
+bool write_exit_files(const EngineState& state, const Options& options, const RunOutcome& outcome) {
+    bool written = true;
     if (!options.dump_state_file.empty()) {
         std::string json;
         try {
@@ -110,16 +111,21 @@ void write_exit_files(const EngineState& state, const Options& options, const Ru
             // the dump still tells how the run ended, without them.
             json = state_dump_json(state, outcome, false);
         }
-        if (!write_file_atomic(options.dump_state_file, json.data(), json.size()))
+        if (!write_file_atomic(options.dump_state_file, json.data(), json.size())) {
             std::fprintf(stderr, "kaleid: cannot write %s\n", options.dump_state_file.c_str());
+            written = false;
+        }
     }
     if (!options.screenshot_file.empty()) {
         std::vector<uint8_t> bmp = encode_bmp(window_picture(state));
-        if (!write_file_atomic(options.screenshot_file, bmp.data(), bmp.size()))
+        if (!write_file_atomic(options.screenshot_file, bmp.data(), bmp.size())) {
             std::fprintf(stderr, "kaleid: cannot write %s\n", options.screenshot_file.c_str());
-        else
+            written = false;
+        } else {
             std::fprintf(stderr, "kaleid: screenshot written to %s\n", options.screenshot_file.c_str());
+        }
     }
+    return written;
 }
 
 }  // namespace kaleid

@@ -18,7 +18,8 @@ struct RunOutcome {
 
 // Without `with_texts` the string variables and the text shown are left out.
 std::string state_dump_json(const EngineState& state, const RunOutcome& outcome, bool with_texts = true);
-// Writes --dump-state and --screenshot where asked; complains on stderr.
-void write_exit_files(const EngineState& state, const Options& options, const RunOutcome& outcome);
+// Writes --dump-state and --screenshot where asked; complains on stderr and
+// gives false when one of them could not be written.
+bool write_exit_files(const EngineState& state, const Options& options, const RunOutcome& outcome);
 
 }  // namespace kaleid

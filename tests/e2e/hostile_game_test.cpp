@@ -129,6 +129,34 @@ TEST(HostileGame, AForLoopWhoseCounterWouldWrapEnds) {
     EXPECT_EQ(parse_json(r.dump)["numeric"]["2"].number, 2);
 }
 
+TEST(HostileGame, TraceAndRecordingReplaceALinkInsteadOfWritingThroughIt) {
+    GameDir game, io, outside;
+    game.write_script("0.txt", "*define\ngame\n*start\nwait 100\nend\n");
+    outside.write_bytes("victim", "keep me");
+    for (const char* name : {"trace.txt", "sound.wav"})
+        ASSERT_EQ(::symlink(outside.file("victim").c_str(), io.file(name).c_str()), 0);
+    RunResult r = run_kaleid(game, {"--trace", io.file("trace.txt"), "--record-audio", io.file("sound.wav")});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(outside.read_bytes("victim"), "keep me");
+    struct stat st;
+    for (const char* name : {"trace.txt", "sound.wav"}) {
+        ASSERT_EQ(::lstat(io.file(name).c_str(), &st), 0) << name;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+    }
+    EXPECT_NE(io.read_bytes("trace.txt").find("命令:wait"), std::string::npos);
+    EXPECT_EQ(io.read_bytes("sound.wav").substr(0, 4), "RIFF");
+}
+
+TEST(HostileGame, AnExitFileThatCannotBeWrittenMakesTheStatusNonZero) {
+    GameDir game, io;
+    game.write_script("0.txt", "*define\ngame\n*start\nend\n");
+    for (const char* option : {"--dump-state", "--screenshot"}) {
+        RunResult r = run_program({KALEID_BINARY, "--headless", option, io.file("missing/out"), game.path()});
+        EXPECT_NE(r.exit_code, 0) << option;
+        EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
+    }
+}
+
 std::string base_name(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 TEST(HostileGame, NamesThatLeaveTheGameDirectoryAreRefused) {
