@@ -157,6 +157,21 @@ TEST(HostileGame, AnExitFileThatCannotBeWrittenMakesTheStatusNonZero) {
     }
 }
 
+TEST(HostileGame, AMillionInputEventsAtOnceAreCutToTheQueuesBound) {
+    GameDir game;
+    game.write_script("0.txt", "*define\ngame\n*start\nwait 200\nmov %1,1\nend\n");
+    std::string input;
+    input.reserve(16 * 1000000);
+    for (int i = 0; i < 1000000; ++i) input += "at 0 move 5 5\n";
+    game.write_bytes("input.txt", input);
+    RunResult r = run_kaleid(game, {"--input", game.file("input.txt")});
+    EXPECT_EQ(r.exit_code, 0) << r.err.substr(0, 500);
+    EXPECT_EQ(parse_json(r.dump)["numeric"]["1"].number, 1);
+    size_t first = r.err.find("later ones are dropped");
+    EXPECT_NE(first, std::string::npos) << r.err.substr(0, 500);
+    EXPECT_EQ(r.err.find("later ones are dropped", first + 1), std::string::npos);  // said once
+}
+
 std::string base_name(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 TEST(HostileGame, NamesThatLeaveTheGameDirectoryAreRefused) {
