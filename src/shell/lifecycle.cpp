@@ -218,6 +218,7 @@ int run_program(const Options& given) {
     auto state = std::make_unique<EngineState>();
     state->backend = backend.get();
     state->app.game_dir = options.game_dir;
+    state->app.keep_transcript = !options.dump_state_file.empty();
     if (options.seed) state->app.fixed_seed = *options.seed;
     else if (headless) state->app.fixed_seed = 0;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <new>
 
 #include "engine/script.h"
@@ -82,13 +83,15 @@ std::string state_dump_json(const EngineState& state, const RunOutcome& outcome,
     json_string(out, script_file_name(where.file));
     out += ", \"line\": " + std::to_string(where.line) + "},\n  \"text\": [";
     first = true;
-    static const std::vector<std::string> none;
+    static const std::deque<std::string> none;
     for (const std::string& segment : with_texts ? state.text_output.transcript : none) {
         out += first ? "" : ", ";
         first = false;
         json_string(out, cp932_to_utf8(segment));
     }
     out += "]";
+    if (state.text_output.transcript_dropped > 0)
+        out += ",\n  \"text_dropped\": " + std::to_string(state.text_output.transcript_dropped);
     if (outcome.exit == RunExit::Error) {
         out += ",\n  \"error\": {\"title\": ";
         json_string(out, outcome.error_title);
