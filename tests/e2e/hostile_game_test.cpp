@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/child_usage.h"
 #include "support/flac_writer.h"
 #include "support/game_dir.h"
 #include "support/jpeg_writer.h"
@@ -22,29 +23,6 @@ namespace {
 void write_sparse(const GameDir& game, const std::string& name, off_t size) {
     game.write_bytes(name, "");
     ASSERT_EQ(::truncate(game.file(name).c_str(), size), 0);
-}
-
-// The peak resident size, in KiB, of the programs `run` starts, measured in a
-// process of its own so that earlier tests' children do not count.
-long peak_rss_kib(const std::function<void()>& run) {
-    int pipe_fds[2];
-    if (::pipe(pipe_fds) != 0) return -1;
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(pipe_fds[0]);
-        run();
-        struct rusage usage{};
-        ::getrusage(RUSAGE_CHILDREN, &usage);
-        ssize_t ignored = ::write(pipe_fds[1], &usage.ru_maxrss, sizeof usage.ru_maxrss);
-        (void)ignored;
-        ::_exit(0);
-    }
-    ::close(pipe_fds[1]);
-    long peak = -1;
-    if (::read(pipe_fds[0], &peak, sizeof peak) != static_cast<ssize_t>(sizeof peak)) peak = -1;
-    ::close(pipe_fds[0]);
-    ::waitpid(pid, nullptr, 0);
-    return peak;
 }
 
 void expect_error(const RunResult& r, const std::string& title, const std::string& message_part) {

@@ -10,33 +10,11 @@
 #include <string>
 
 #include "platform/audio_fixtures.h"
+#include "support/child_usage.h"
 #include "support/game_dir.h"
 
 namespace kaleid::test {
 namespace {
-
-// The peak resident size, in KiB, of the programs `run` starts, measured in
-// a process of its own so that no other child counts.
-long peak_rss_kib(const std::function<void()>& run) {
-    int fds[2];
-    if (::pipe(fds) != 0) return -1;
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        run();
-        struct rusage usage{};
-        ::getrusage(RUSAGE_CHILDREN, &usage);
-        ssize_t ignored = ::write(fds[1], &usage.ru_maxrss, sizeof usage.ru_maxrss);
-        (void)ignored;
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    long peak = -1;
-    if (::read(fds[0], &peak, sizeof peak) != static_cast<ssize_t>(sizeof peak)) peak = -1;
-    ::close(fds[0]);
-    ::waitpid(pid, nullptr, 0);
-    return peak;
-}
 
 const char* kLoop =
     "*define\ngame\n*start\n*page\n"
