@@ -312,7 +312,13 @@ uint64_t lzss_length(FILE* file, const ArchiveEntry& e) {
 // SPB picture comes back as a BMP file.
 std::optional<std::vector<uint8_t>> check_entry(FILE* file, const ArchiveEntry& e, bool plain,
                                                 std::string& problem) {
-    std::optional<std::vector<uint8_t>> bytes = decode_entry_file(file, e);
+    std::optional<std::vector<uint8_t>> bytes;
+    try {
+        bytes = decode_entry_file(file, e);
+    } catch (const FileTooLarge&) {
+        problem = "is larger than the engine reads whole";
+        return std::nullopt;
+    }
     if (!bytes) problem = "cannot be decoded";
     else if (e.method > MethodLzss) problem = "has an unknown method";
     else if (e.method == MethodStored && e.stored_size != e.unpacked_size) problem = "has two different sizes";

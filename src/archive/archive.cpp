@@ -150,6 +150,7 @@ std::optional<std::vector<uint8_t>> read_entry_data(FILE* archive, const Archive
     uint64_t length = bytes_read_for(entry);
     // The archive may have changed since its directory was read.
     if (!size || entry_file_offset(entry) + length > *size) return std::nullopt;
+    if (length > WholeFileLimit) throw FileTooLarge{entry.name};
     std::vector<uint8_t> data(static_cast<size_t>(length));
     if (std::fseek(archive, static_cast<long>(entry_file_offset(entry)), SEEK_SET) != 0 ||
         !read_exact(archive, data.data(), data.size()))
@@ -170,6 +171,8 @@ std::optional<std::vector<uint8_t>> decode_entry(const ArchiveEntry& entry) {
 }
 
 std::optional<std::vector<uint8_t>> decode_entry(FILE* archive, const ArchiveEntry& entry) {
+    // The size an entry claims is checked before a byte of it is decoded.
+    if (entry.method == MethodLzss && entry.unpacked_size > WholeFileLimit) throw FileTooLarge{entry.name};
     std::optional<std::vector<uint8_t>> data = read_entry_data(archive, entry);
     if (!data) return std::nullopt;
     switch (entry.method) {

@@ -7,6 +7,7 @@
 #include "archive/floor.h"
 #include "archive/lzss.h"
 #include "engine/errors.h"
+#include "engine/game_files.h"
 #include "platform/files.h"
 #include "platform/text_codec.h"
 
@@ -143,8 +144,13 @@ bool fetch_resource(ArchiveFloor& state, std::string& name) {
     return false;
 }
 
+// An archive entry's name never reaches the file system, whatever it holds;
+// a loose file is looked for only inside the game directory, and a name that
+// would leave it and is in no archive either is refused.
 std::optional<ResourceBytes> read_resource_bytes(ArchiveFloor& state, std::string_view name) {
-    if (std::optional<std::vector<uint8_t>> loose = read_whole_file(name)) return found_bytes(std::move(loose));
+    bool inside = components_inside(name).has_value();
+    if (inside)
+        if (std::optional<std::vector<uint8_t>> loose = read_whole_file(name)) return found_bytes(std::move(loose));
     if (archives_enabled(state)) {
         if (std::optional<ArchiveEntry> entry = find_archive_entry(state, name))
             return found_bytes(decode_entry(*entry), entry->method == MethodSpb);
@@ -152,12 +158,16 @@ std::optional<ResourceBytes> read_resource_bytes(ArchiveFloor& state, std::strin
     for (std::string_view archive : plain_archives(state))
         if (std::optional<ArchiveEntry> entry = find_in_archive(archive, ArchiveForm::Plain, 0, name))
             return found_bytes(read_entry_data(*entry));
+    if (!inside) check_game_file_name(state, name);
     return std::nullopt;
 }
 
 bool resource_exists(ArchiveFloor& state, std::string_view name) {
-    if (file_exists(name)) return true;
-    return archives_enabled(state) && find_archive_entry(state, name).has_value();
+    bool inside = components_inside(name).has_value();
+    if (inside && file_exists(name)) return true;
+    if (archives_enabled(state) && find_archive_entry(state, name)) return true;
+    if (!inside) check_game_file_name(state, name);
+    return false;
 }
 
 }  // namespace kaleid

@@ -21,6 +21,9 @@ struct AppState {
     int32_t window_width = 0;
     int32_t window_height = 0;
     bool window_timer_on = false;  // the main window's 10 ms timer
+    // Whether the text shown is recorded for the state dump; a run without
+    // one keeps nothing that grows with play time.
+    bool keep_transcript = true;
     std::string cd_drive_name;     // Shift_JIS; empty = the default drive
 };
 

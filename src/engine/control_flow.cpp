@@ -267,9 +267,14 @@ bool run_next(Core& state, const StatementForm&) {
     int32_t variable = frame[0], end = frame[1], step = frame[2];
     if (variable < 0 || variable >= VariableCount) return false;
     int32_t& value = state.variables.numeric[variable];
+    // A counter that would step past the 32-bit range has passed any bound
+    // it could have; it still wraps as a 32-bit add does, but the loop ends
+    // rather than starting over from the other end of the range.
+    int64_t next = int64_t{value} + step;
+    bool wrapped = next > INT32_MAX || next < INT32_MIN;
     value = static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(step));
     apply_variable_limits(state);
-    if (loop_finished(value, end, step)) {
+    if (wrapped || loop_finished(value, end, step)) {
         stack.depth -= LoopFrameWords;
         return true;
     }

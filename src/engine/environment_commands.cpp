@@ -9,6 +9,7 @@
 #include "engine/destinations.h"
 #include "engine/errors.h"
 #include "engine/expressions.h"
+#include "engine/game_files.h"
 #include "engine/ini_file.h"
 #include "engine/readers.h"
 #include "engine/value_commands.h"
@@ -79,6 +80,7 @@ void cmd_getini(Core& state) {
     std::string section = read_string(state);
     expect_comma(state);
     std::string key = read_string(state);
+    check_game_file_name(state, file);
     std::string value;
     if (std::optional<std::vector<uint8_t>> bytes = read_whole_file(file))
         value = ini_value(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), section, key);

@@ -1,11 +1,14 @@
 #include "engine/errors.h"
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "engine/core.h"
 #include "engine/host.h"
 #include "engine/script.h"
+#include "platform/files.h"
 #include "platform/text_codec.h"
 
 namespace kaleid {
@@ -125,6 +128,27 @@ void report_end_of_script(Core& state) {
     throw ScriptError{sjis_literal("スクリプトエラー"),
                       compose_text_at(state, sjis_literal("ファイルの終端に達しました。"), end.position, end.file_name,
                                       end.line)};
+}
+
+namespace {
+
+ScriptError composed_error(Core& state, std::string_view title_utf8, const SjisText& message) {
+    return ScriptError{utf8_to_cp932(title_utf8), compose_error_text(state, message.bytes)};
+}
+
+}  // namespace
+
+void run_with_resource_errors(Core& state, const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const FileTooLarge& e) {
+        throw composed_error(state, "ロードエラー", msg("ファイル%sが大きすぎます。", {std::string_view(e.name)}));
+    } catch (const std::bad_alloc&) {
+        throw composed_error(state, "エラー", msg("メモリが足りません。"));
+    } catch (const std::length_error&) {
+        // A size beyond what a container can hold is memory that cannot be had.
+        throw composed_error(state, "エラー", msg("メモリが足りません。"));
+    }
 }
 
 }  // namespace kaleid

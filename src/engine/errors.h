@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -42,6 +43,11 @@ struct ScriptError {
 
 // The report's text for a message at the current ScriptPos.
 std::string compose_error_text(Core& state, std::string_view message_sjis);
+
+// Runs `body`; a file too large to read whole, or memory running out, ends it
+// as a script error at the current position (thrown as ScriptError) rather
+// than escaping as a failure of the program itself.
+void run_with_resource_errors(Core& state, const std::function<void()>& body);
 
 // Longest context the report keeps; longer ones are cut at a line or
 // character boundary so the box stays readable.

@@ -145,14 +145,16 @@ void load_text_files(ScriptState& script) {
         }
     }
     script.buffer.clear();
-    script.buffer.reserve(static_cast<size_t>(std::min<int64_t>(total, INT32_MAX)));
+    script.buffer.reserve(static_cast<size_t>(std::min<int64_t>(total, WholeFileLimit)));
     for (int n = 0; n < 100; ++n) {
         std::snprintf(name, sizeof name, "%d.txt", n);
         size_t start = script.buffer.size();
-        bool read = append_whole_file(name, script.buffer);
+        // The files together are held to the limit of one file read whole.
+        uint64_t room = WholeFileLimit - std::min<uint64_t>(start, WholeFileLimit);
+        bool read = append_whole_file(name, script.buffer, room);
         if (!read && n < 10) {
             std::snprintf(name, sizeof name, "0%d.txt", n);
-            read = append_whole_file(name, script.buffer);
+            read = append_whole_file(name, script.buffer, room);
         }
         if (read) decode_file_text(script, name, start, true);
         script.file_end_table[n] = static_cast<int32_t>(std::min<size_t>(script.buffer.size(), INT32_MAX));
@@ -225,6 +227,10 @@ void load_script(Core& state) {
     ScriptState& script = state.script;
     script.screen_width = 640;
     script.screen_height = 480;
+    // An error while loading reports at position 0 of whatever is in the
+    // buffer by then, so the old length must not outlive the old bytes.
+    script.length = 0;
+    script.newlines_indexed = false;
     bool text_first = file_exists("0.txt") || file_exists("00.txt");
     bool loaded = false;
     if (!text_first && file_exists("kaleid.zat")) loaded = load_scrambled(script, "kaleid.zat", script_key_zat());

@@ -2,6 +2,7 @@
 
 #include "engine/core.h"
 #include "engine/script.h"
+#include "platform/files.h"
 #include "platform/text_codec.h"
 
 namespace kaleid {
@@ -22,13 +23,21 @@ void trace_command(Core& state, std::string_view token) {
 }
 
 bool open_trace(Core& state, const char* path) {
-    state.trace.file = std::fopen(path, "wb");
-    return state.trace.file != nullptr;
+    TraceState& trace = state.trace;
+    trace.file = create_stream_beside(path, trace.temp_path);
+    if (!trace.file) return false;
+    trace.path = path;
+    return true;
 }
 
 void close_trace(Core& state) {
-    if (state.trace.file) std::fclose(state.trace.file);
-    state.trace.file = nullptr;
+    TraceState& trace = state.trace;
+    if (!trace.file) return;
+    bool written = std::fclose(trace.file) == 0;
+    trace.file = nullptr;
+    if (!written) std::remove(trace.temp_path.c_str());
+    else if (!commit_file_beside(trace.temp_path, trace.path))
+        std::fprintf(stderr, "kaleid: cannot write the trace file %s\n", trace.path.c_str());
 }
 
 }  // namespace kaleid

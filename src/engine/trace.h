@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "engine/errors.h"
@@ -13,6 +14,8 @@ struct Core;
 
 struct TraceState {
     std::FILE* file = nullptr;
+    // Written beside the asked-for file and renamed over it when closed.
+    std::string temp_path, path;
 };
 
 bool tracing(const Core& state);

@@ -11,9 +11,7 @@ namespace {
 
 // Input waiting to be handled: the tick gives way to it.
 bool input_waiting(GraphicsFloor& state) {
-    for (const Message& m : state.backend->queue().items)
-        if (m.kind != MessageKind::Timer) return true;
-    return false;
+    return has_message_other_than(state.backend->queue(), MessageKind::Timer);
 }
 
 // Layer plug-ins' timers are called here once they exist.

@@ -12,6 +12,9 @@ namespace {
 
 constexpr size_t FileHeaderSize = 14;
 constexpr size_t InfoHeaderSize = 40;
+// Pictures larger than this (a 2048 × 2048 24-bit one is 12 MiB) must hold at
+// least a sixteenth of their pixel data.
+constexpr uint64_t SliverCheckedSize = uint64_t{16} << 20;
 
 uint32_t get16(const uint8_t* p) {
     return p[0] | p[1] << 8;
@@ -101,6 +104,12 @@ bool read_layout(const uint8_t* data, size_t size, BmpLayout& out) {
     if (offset > size) return false;
     out.pixel_start = offset > palette_end ? offset : palette_end;
     out.row_bytes = ((uint64_t(out.width) * b + 7) / 8 + 3) / 4 * 4;
+    // A truncated file loads with its missing rows black, but one that holds
+    // only a sliver of a large picture is no picture: its header alone would
+    // make the engine commit the memory of a picture that is not there.
+    uint64_t declared = out.row_bytes * uint64_t(out.height);
+    uint64_t held = size > out.pixel_start ? size - out.pixel_start : 0;
+    if (declared > SliverCheckedSize && held < declared / 16) return false;
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/commands.h"
 #include "engine/destinations.h"
 #include "engine/errors.h"
+#include "engine/game_files.h"
 #include "engine/readers.h"
 #include "engine/value_commands.h"
 #include "engine/variables.h"
@@ -38,7 +39,7 @@ void cmd_readfile(GraphicsFloor& state) {
     int32_t number = read_string_destination(state, "readfileの第一引数は文字変数です。");
     expect_comma(state);
     std::string name = read_string(state);
-    std::optional<int64_t> size = file_size(name);
+    std::optional<int64_t> size = components_inside(name) ? file_size(name) : std::nullopt;
     if (size && *size > ReadFileLimit) report_error(state, "エラー", msg("ファイル%sが大きすぎます。", {name}));
     std::optional<std::vector<uint8_t>> bytes = read_resource(state, name);
     if (!bytes) return;
@@ -50,11 +51,19 @@ void cmd_readfile(GraphicsFloor& state) {
 }
 
 void cmd_filecreate(GraphicsFloor& state) {
-    std::string path = path_for_new_file(read_string(state));
+    std::string name = read_string(state);
+    check_game_file_name(state, name);
+    std::string path = path_for_new_file(name);
     if (!path.empty()) write_file_atomic(path, "", 0);
 }
 
-void cmd_fileremove(GraphicsFloor& state) { remove_file(read_string(state)); }
+// The game's own script and archives are never deleted: a script that asks
+// finds them still there, as it would a file it may not delete.
+void cmd_fileremove(GraphicsFloor& state) {
+    std::string name = read_string(state);
+    check_game_file_name(state, name);
+    if (!is_game_program_file(name)) remove_file(name);
+}
 
 }  // namespace
 

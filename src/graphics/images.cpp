@@ -169,7 +169,8 @@ bool find_in_archives(GraphicsFloor& state, Surface& s, const std::string& name,
 // Finds the file (loose, in the archives, or through the resource fetch) and
 // decodes it. False when a missing file ends the load quietly.
 bool find_and_decode(GraphicsFloor& state, Surface& s, const std::string& name) {
-    if (file_exists(name)) {
+    // A name that leaves the game directory is only ever an archive entry's.
+    if (components_inside(name) && file_exists(name)) {
         if (std::optional<std::vector<uint8_t>> bytes = read_whole_file(name))
             decode_picture(state, s, name, *bytes, true);
         return true;

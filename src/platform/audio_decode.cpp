@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/sndfile_memory.h"
@@ -22,10 +23,40 @@ size_t find_tag(const std::vector<uint8_t>& b, const char* tag, size_t from) {
     return b.size();
 }
 
+std::atomic<int64_t> live_clip_bytes{0};
+
+// Gives the clip's samples back to the budget when the last voice lets go
+// of it, on whichever thread that happens.
+struct BudgetRelease {
+    int64_t bytes;
+    void operator()(AudioClip* clip) const {
+        live_clip_bytes -= bytes;
+        delete clip;
+    }
+};
+
+std::shared_ptr<AudioClip> charged(std::unique_ptr<AudioClip> clip) {
+    int64_t bytes = static_cast<int64_t>(clip->samples.capacity() * sizeof(int16_t));
+    live_clip_bytes += bytes;
+    return std::shared_ptr<AudioClip>(clip.release(), BudgetRelease{bytes});
+}
+
+// The frames a new clip may hold: the clip limit, or less where the budget
+// has less left.
+struct FrameLimit {
+    int64_t frames;
+    bool by_budget;
+};
+
+FrameLimit frame_limit() {
+    int64_t left = std::max<int64_t>(DecodedSoundBudget - live_clip_bytes.load(), 0) / 4;
+    return left < MaxClipFrames ? FrameLimit{left, true} : FrameLimit{MaxClipFrames, false};
+}
+
 // The engine's channels always found a wave's "fmt " and "data" by scanning
 // for them, whatever came before; files that depend on it (a damaged RIFF
 // header, say) still play when they hold plain 8- or 16-bit PCM.
-std::shared_ptr<AudioClip> decode_scanned_pcm(const std::vector<uint8_t>& b) {
+std::unique_ptr<AudioClip> decode_scanned_pcm(const std::vector<uint8_t>& b, FrameLimit limit, bool& over) {
     size_t fmt = find_tag(b, "fmt ", 0);
     if (fmt + 24 > b.size()) return nullptr;
     uint32_t fmt_size = le(b, fmt + 4, 4);
@@ -37,8 +68,12 @@ std::shared_ptr<AudioClip> decode_scanned_pcm(const std::vector<uint8_t>& b) {
     if (data + 8 > b.size()) return nullptr;
     size_t frame_bytes = channels * bits / 8;
     size_t size = std::min<size_t>(le(b, data + 4, 4), b.size() - data - 8);
-    size_t frames = std::min<size_t>(size / frame_bytes, static_cast<size_t>(MaxClipFrames));
-    auto clip = std::make_shared<AudioClip>();
+    size_t frames = std::min<size_t>(size / frame_bytes, static_cast<size_t>(limit.frames));
+    if (limit.by_budget && size / frame_bytes > frames) {
+        over = true;
+        return nullptr;
+    }
+    auto clip = std::make_unique<AudioClip>();
     clip->rate = rate;
     clip->samples.reserve(frames * 2);
     const uint8_t* p = b.data() + data + 8;
@@ -54,11 +89,19 @@ std::shared_ptr<AudioClip> decode_scanned_pcm(const std::vector<uint8_t>& b) {
 
 }  // namespace
 
-std::shared_ptr<AudioClip> decode_audio(const std::vector<uint8_t>& bytes, std::string* error) {
+int64_t decoded_sound_bytes() { return live_clip_bytes.load(); }
+
+std::shared_ptr<AudioClip> decode_audio(const std::vector<uint8_t>& bytes, std::string* error, bool* over_budget) {
     auto fail = [error](std::string why) {
         if (error) *error = std::move(why);
         return std::shared_ptr<AudioClip>();
     };
+    bool over = false;
+    auto past_budget = [&]() {
+        if (over_budget) *over_budget = true;
+        return fail("the decoded sound budget is used up");
+    };
+    const FrameLimit budget = frame_limit();
     if (bytes.empty()) return fail("empty file");
     MemoryFile file{&bytes};
     SF_VIRTUAL_IO io = memory_file_io();
@@ -66,8 +109,8 @@ std::shared_ptr<AudioClip> decode_audio(const std::vector<uint8_t>& bytes, std::
     SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &file);
     if (!sf) {
         std::string why = sf_strerror(nullptr);
-        if (auto scanned = decode_scanned_pcm(bytes)) return scanned;
-        return fail(why);
+        if (auto scanned = decode_scanned_pcm(bytes, budget, over)) return charged(std::move(scanned));
+        return over ? past_budget() : fail(why);
     }
     // Rates far outside what any sound card plays are a damaged header.
     if (info.channels < 1 || info.channels > 64 || info.samplerate < 1000 || info.samplerate > 384000) {
@@ -75,9 +118,9 @@ std::shared_ptr<AudioClip> decode_audio(const std::vector<uint8_t>& bytes, std::
         return fail("unsupported channel count or sample rate");
     }
 
-    auto clip = std::make_shared<AudioClip>();
+    auto clip = std::make_unique<AudioClip>();
     clip->rate = info.samplerate;
-    const int64_t limit = MaxClipFrames;
+    const int64_t limit = budget.frames;
     // The header's length is only a hint: a damaged one may claim far more
     // than the file holds.
     int64_t hint = std::min<int64_t>({info.frames, limit, static_cast<int64_t>(bytes.size())});
@@ -111,8 +154,16 @@ std::shared_ptr<AudioClip> decode_audio(const std::vector<uint8_t>& bytes, std::
         }
         total += got;
     }
+    // At the budget's end, a sound with more to come is refused whole.
+    if (budget.by_budget && total >= limit) {
+        float probe[64];  // one frame of at most 64 channels
+        if (sf_readf_float(sf, probe, 1) > 0) {
+            sf_close(sf);
+            return past_budget();
+        }
+    }
     sf_close(sf);
-    return clip;
+    return charged(std::move(clip));
 }
 
 }  // namespace kaleid

@@ -18,8 +18,17 @@ namespace kaleid {
 // expand without bound.
 constexpr int64_t MaxClipFrames = int64_t{1} << 26;
 
-// nullptr with `error` set when the bytes are no sound that can be read.
-// Mono becomes two equal channels; of more than two, the first two are kept.
-std::shared_ptr<AudioClip> decode_audio(const std::vector<uint8_t>& bytes, std::string* error);
+// The samples of every decoded clip alive at once are held to this, so that
+// a few small files that expand enormously cannot take the machine's memory.
+constexpr int64_t DecodedSoundBudget = int64_t{512} << 20;  // bytes
+
+// nullptr with `error` set when the bytes are no sound that can be read, or
+// with `over_budget` set when the sound does not fit in what is left of the
+// budget. Mono becomes two equal channels; of more than two, the first two
+// are kept.
+std::shared_ptr<AudioClip> decode_audio(const std::vector<uint8_t>& bytes, std::string* error,
+                                        bool* over_budget = nullptr);
+// Bytes of samples the live decoded clips hold.
+int64_t decoded_sound_bytes();
 
 }  // namespace kaleid

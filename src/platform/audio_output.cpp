@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/files.h"
+
 namespace kaleid {
 namespace {
 
@@ -43,7 +45,10 @@ WavRecorder::~WavRecorder() { finish(); }
 
 bool WavRecorder::open(const std::string& path, std::string* error) {
     finish();
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A new file in place of whatever is at the path, so that a link left
+    // there is replaced rather than written through; the file is at its
+    // path from the start, a valid wave of what was flushed at any time.
+    fd_ = create_new_fd(path, true, 0644);
     if (fd_ < 0) {
         if (error) *error = "cannot write the audio recording " + path + ": " + std::strerror(errno);
         return false;
@@ -115,7 +120,8 @@ void WavRecorder::finish() {
     if (fd_ < 0) return;
     flush();
     write_header();
-    ::close(fd_);
+    if (::close(fd_) != 0)
+        std::fprintf(stderr, "kaleid: closing the audio recording failed: %s\n", std::strerror(errno));
     fd_ = -1;
 }
 

@@ -13,8 +13,9 @@
 
 namespace kaleid {
 
-// A wave file written as it grows. The header is rewritten with every flush,
-// so the file is a valid wave of what was flushed even if the process dies.
+// A wave file written as it grows, as a new file (never through a link). The
+// header is rewritten with every flush, so the file is a valid wave of what
+// was flushed even if the process dies.
 class WavRecorder {
 public:
     WavRecorder() = default;

@@ -51,6 +51,24 @@ std::vector<std::string> split_components(std::string_view name) {
     return parts;
 }
 
+std::optional<std::vector<std::string>> components_inside(std::string_view name) {
+    if (!name.empty() && (name[0] == '/' || name[0] == '\\')) return std::nullopt;
+    unsigned char first = name.empty() ? 0 : static_cast<unsigned char>(name[0]);
+    bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+    if (letter && name.size() >= 2 && name[1] == ':') return std::nullopt;
+    std::vector<std::string> kept;
+    for (std::string& part : split_components(name)) {
+        if (part == ".") continue;
+        if (part == "..") {
+            if (kept.empty()) return std::nullopt;
+            kept.pop_back();
+            continue;
+        }
+        kept.push_back(std::move(part));
+    }
+    return kept;
+}
+
 namespace {
 
 bool exists(const std::string& path) {
@@ -151,12 +169,16 @@ std::string_view script_base_name(std::string_view script_name) {
     return script_name.substr(start);
 }
 
-FILE* create_new_file(const std::string& path, bool replace, unsigned mode) {
+int create_new_fd(const std::string& path, bool replace, unsigned mode) {
     if (replace) {
         struct stat st;
         if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(path.c_str());
     }
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+}
+
+FILE* create_new_file(const std::string& path, bool replace, unsigned mode) {
+    int fd = create_new_fd(path, replace, mode);
     if (fd < 0) return nullptr;
     FILE* file = ::fdopen(fd, "wb");
     if (!file) ::close(fd);
@@ -176,70 +198,148 @@ bool remove_file(std::string_view script_name) {
 namespace {
 
 template <typename Byte>
-bool append_file_bytes(std::string_view script_name, std::vector<Byte>& out) {
-    FILE* f = open_for_reading(script_name);
+bool append_file_bytes(std::string_view script_name, std::vector<Byte>& out, uint64_t limit) {
+    UniqueFile f(open_for_reading(script_name));
     if (!f) return false;
     // One read of the size the file has now; a file that grows meanwhile is
     // read on to its end, one that shrinks leaves no stale bytes.
     struct stat st;
-    size_t expected = ::fstat(::fileno(f), &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    uint64_t expected = ::fstat(::fileno(f.get()), &st) == 0 && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+    if (expected > limit) throw FileTooLarge{std::string(script_name)};
     size_t start = out.size();
-    out.resize(start + expected + 1);
-    size_t got = std::fread(out.data() + start, 1, expected + 1, f);
+    out.resize(start + static_cast<size_t>(expected) + 1);
+    size_t got = std::fread(out.data() + start, 1, static_cast<size_t>(expected) + 1, f.get());
     out.resize(start + got);
     if (got == expected + 1) {
         Byte buffer[65536];
         size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
+        while ((n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) {
+            if (out.size() - start + n > limit) {
+                out.resize(start);
+                throw FileTooLarge{std::string(script_name)};
+            }
+            out.insert(out.end(), buffer, buffer + n);
+        }
     }
-    std::fclose(f);
     return true;
 }
 
 }  // namespace
 
-bool append_whole_file(std::string_view script_name, std::vector<uint8_t>& out) {
-    return append_file_bytes(script_name, out);
+bool append_whole_file(std::string_view script_name, std::vector<uint8_t>& out, uint64_t limit) {
+    return append_file_bytes(script_name, out, limit);
 }
 
-bool append_whole_file(std::string_view script_name, std::vector<char>& out) {
-    return append_file_bytes(script_name, out);
+bool append_whole_file(std::string_view script_name, std::vector<char>& out, uint64_t limit) {
+    return append_file_bytes(script_name, out, limit);
 }
 
-std::optional<std::vector<uint8_t>> read_whole_file(std::string_view script_name) {
+std::optional<std::vector<uint8_t>> read_whole_file(std::string_view script_name, uint64_t limit) {
     std::vector<uint8_t> data;
-    if (!append_whole_file(script_name, data)) return std::nullopt;
+    if (!append_whole_file(script_name, data, limit)) return std::nullopt;
     return data;
 }
 
-bool write_file_atomic(const std::string& path, const void* data, size_t size) {
-    std::string dir = ".";
+namespace {
+
+// The process's umask, read once: reading it means setting it, so it is done
+// before any other thread could be creating files.
+mode_t process_umask() {
+    static const mode_t mask = [] {
+        mode_t m = ::umask(022);
+        ::umask(m);
+        return m;
+    }();
+    return mask;
+}
+
+bool write_all_fd(int fd, const void* data, size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t w = ::write(fd, p, size);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += w;
+        size -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+// The rename is in the directory's own data: without this a crash soon after
+// may bring back the old file, or none.
+void sync_directory(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::string directory_of(const std::string& path) {
     size_t slash = path.rfind('/');
-    if (slash != std::string::npos) dir = slash == 0 ? "/" : path.substr(0, slash);
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A new file beside `path` with the mode the finished file is to have: a
+// replaced file keeps its permissions, a new one gets what a plain create
+// would give it.
+int create_temp_beside(const std::string& path, std::string& temp_path) {
+    std::string dir = directory_of(path);
     std::string tmp = (dir == "/" ? std::string() : dir) + "/.kaleid-write-XXXXXX";
     std::vector<char> name(tmp.begin(), tmp.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
-    if (fd < 0) return false;
-    const char* p = static_cast<const char*>(data);
-    size_t left = size;
-    bool ok = true;
-    while (left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        p += w;
-        left -= static_cast<size_t>(w);
+    if (fd < 0) return -1;
+    struct stat old;
+    mode_t mode = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? old.st_mode & 07777
+                                                                            : 0644 & ~process_umask();
+    ::fchmod(fd, mode);
+    temp_path = name.data();
+    return fd;
+}
+
+}  // namespace
+
+int create_file_beside(const std::string& path, std::string& temp_path) {
+    int fd = create_temp_beside(path, temp_path);
+    if (fd >= 0) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    return fd;
+}
+
+FILE* create_stream_beside(const std::string& path, std::string& temp_path) {
+    int fd = create_file_beside(path, temp_path);
+    if (fd < 0) return nullptr;
+    FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        ::close(fd);
+        ::unlink(temp_path.c_str());
     }
+    return file;
+}
+
+bool commit_file_beside(const std::string& temp_path, const std::string& path) {
+    if (::rename(temp_path.c_str(), path.c_str()) != 0) {
+        ::unlink(temp_path.c_str());
+        return false;
+    }
+    sync_directory(directory_of(path));
+    return true;
+}
+
+bool write_file_atomic(const std::string& path, const void* data, size_t size) {
+    std::string temp;
+    int fd = create_temp_beside(path, temp);
+    if (fd < 0) return false;
+    bool ok = write_all_fd(fd, data, size);
     if (ok) ok = ::fsync(fd) == 0;
-    ::fchmod(fd, 0644);
     if (::close(fd) != 0) ok = false;
-    if (ok) ok = ::rename(name.data(), path.c_str()) == 0;
-    if (!ok) ::unlink(name.data());
-    return ok;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return commit_file_beside(temp, path);
 }
 
 std::string make_private_temp_dir() {

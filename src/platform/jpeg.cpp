@@ -41,10 +41,13 @@ bool jpeg_decode(const uint8_t* data, size_t size, uint8_t* pixels, int32_t widt
     if (!own || own->width != width || own->height != height) return false;
     Handle d(tjInitDecompress());
     if (!d.h) return false;
+    // A progressive stream may repeat its scans without end, each one a walk
+    // over the whole picture: past the library's limit (500) it is refused.
     if (tjDecompress2(d.h, data, static_cast<unsigned long>(size), pixels, width, stride, height,
-                      TJPF_BGR, TJFLAG_BOTTOMUP) == 0)
+                      TJPF_BGR, TJFLAG_BOTTOMUP | TJFLAG_LIMITSCANS) == 0)
         return true;
-    // Warnings (a truncated or slightly damaged stream) still leave a picture.
+    // Warnings (a truncated or slightly damaged stream) still leave a picture;
+    // a fatal error, the scan limit among them, leaves none.
     return tjGetErrorCode(d.h) == TJERR_WARNING;
 }
 

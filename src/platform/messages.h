@@ -3,6 +3,8 @@
 // would with the queue of a Windows window; both backends feed it.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 
@@ -22,6 +24,11 @@ enum class MessageKind : uint8_t {
     Timer,    // the 10 ms window timer
     Close,    // the player asks the window to close; param: CloseConfirmed or 0
 };
+constexpr size_t MessageKindCount = static_cast<size_t>(MessageKind::Close) + 1;
+
+// Messages waiting at most; past it new ones are dropped (a flood of input
+// no player could make), except a request to close.
+constexpr size_t MessageQueueLimit = 65536;
 
 // A close that was decided outside the game (a stop signal): no one is asked.
 constexpr int32_t CloseConfirmed = 1;
@@ -33,14 +40,29 @@ struct Message {
     int32_t param = 0;
 };
 
+// Every look-up by kind takes constant time however long the queue grows: each
+// kind keeps the sequence numbers of its waiting messages, oldest first, and
+// a message removed from the middle is only marked, and skipped when taken.
+struct QueuedMessage {
+    Message message;
+    bool removed = false;
+};
+
 struct MessageQueue {
-    std::deque<Message> items;
+    std::deque<QueuedMessage> items;
+    uint64_t first_sequence = 0;  // of items.front()
+    std::array<std::deque<uint64_t>, MessageKindCount> by_kind;
+    size_t waiting = 0;  // not removed
+    bool flood_reported = false;
 };
 
 void post_message(MessageQueue& queue, const Message& message);
 // Takes the oldest message; false when the queue is empty.
 bool take_message(MessageQueue& queue, Message& out);
 bool has_message(const MessageQueue& queue, MessageKind kind);
+// Whether any message of another kind than `kind` waits.
+bool has_message_other_than(const MessageQueue& queue, MessageKind kind);
+size_t waiting_messages(const MessageQueue& queue);
 // Removes the oldest message of a kind; false when there is none.
 bool remove_message(MessageQueue& queue, MessageKind kind);
 // The same, handing the removed message over.

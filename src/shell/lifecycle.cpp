@@ -249,6 +249,7 @@ int run_program(const Options& given) {
     auto state = std::make_unique<EngineState>();
     state->backend = backend.get();
     state->app.game_dir = options.game_dir;
+    state->app.keep_transcript = !options.dump_state_file.empty();
     if (options.seed) state->app.fixed_seed = *options.seed;
     else if (headless) state->app.fixed_seed = 0;
 
@@ -274,8 +275,10 @@ int run_program(const Options& given) {
     state->app.window_width = 640;
     state->app.window_height = 480;
     try {
-        backend->open_window(640, 480, "");
-        initialise_engine(*state);
+        run_with_resource_errors(*state, [&] {
+            backend->open_window(640, 480, "");
+            initialise_engine(*state);
+        });
     } catch (const StopRequest& stop) {
         outcome.exit = stop.reason == StopReason::End      ? RunExit::End
                        : stop.reason == StopReason::Closed ? RunExit::Closed
@@ -293,10 +296,11 @@ int run_program(const Options& given) {
         return 2;
     }
     shutdown(*state);
-    write_exit_files(*state, options, outcome);
+    // A run whose asked-for results are missing did not do what was asked.
+    bool written = write_exit_files(*state, options, outcome);
     switch (outcome.exit) {
         case RunExit::End:
-        case RunExit::Closed: return 0;
+        case RunExit::Closed: return written ? 0 : 2;
         case RunExit::Error: return 1;
         case RunExit::Timeout: return 3;
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
+#include <new>
 
 #include "engine/script.h"
 #include "graphics/bmp.h"
@@ -70,7 +72,7 @@ std::vector<uint8_t> encode_screenshot(const Surface& picture, const std::string
 
 }  // namespace
 
-std::string state_dump_json(const EngineState& state, const RunOutcome& outcome) {
+std::string state_dump_json(const EngineState& state, const RunOutcome& outcome, bool with_texts) {
     std::string out = "{\n  \"exit\": ";
     json_string(out, exit_name(outcome.exit));
     out += ",\n  \"numeric\": {";
@@ -84,7 +86,7 @@ std::string state_dump_json(const EngineState& state, const RunOutcome& outcome)
     }
     out += "},\n  \"string\": {";
     first = true;
-    for (int32_t i = 0; i < VariableCount; ++i) {
+    for (int32_t i = 0; i < VariableCount && with_texts; ++i) {
         if (state.variables.strings[i].empty()) continue;
         out += first ? "" : ", ";
         first = false;
@@ -96,12 +98,15 @@ std::string state_dump_json(const EngineState& state, const RunOutcome& outcome)
     json_string(out, script_file_name(where.file));
     out += ", \"line\": " + std::to_string(where.line) + "},\n  \"text\": [";
     first = true;
-    for (const std::string& segment : state.text_output.transcript) {
+    static const std::deque<std::string> none;
+    for (const std::string& segment : with_texts ? state.text_output.transcript : none) {
         out += first ? "" : ", ";
         first = false;
         json_string(out, cp932_to_utf8(segment));
     }
     out += "]";
+    if (state.text_output.transcript_dropped > 0)
+        out += ",\n  \"text_dropped\": " + std::to_string(state.text_output.transcript_dropped);
     if (outcome.exit == RunExit::Error) {
         out += ",\n  \"error\": {\"title\": ";
         json_string(out, outcome.error_title);
@@ -113,19 +118,32 @@ std::string state_dump_json(const EngineState& state, const RunOutcome& outcome)
     return out;
 }
 
-void write_exit_files(const EngineState& state, const Options& options, const RunOutcome& outcome) {
+bool write_exit_files(const EngineState& state, const Options& options, const RunOutcome& outcome) {
+    bool written = true;
     if (!options.dump_state_file.empty()) {
-        std::string json = state_dump_json(state, outcome);
-        if (!write_file_atomic(options.dump_state_file, json.data(), json.size()))
+        std::string json;
+        try {
+            json = state_dump_json(state, outcome);
+        } catch (const std::bad_alloc&) {
+            // Memory ran out, perhaps for the very texts the dump would copy:
+            // the dump still tells how the run ended, without them.
+            json = state_dump_json(state, outcome, false);
+        }
+        if (!write_file_atomic(options.dump_state_file, json.data(), json.size())) {
             std::fprintf(stderr, "kaleid: cannot write %s\n", options.dump_state_file.c_str());
+            written = false;
+        }
     }
     if (!options.screenshot_file.empty()) {
         std::vector<uint8_t> picture = encode_screenshot(window_picture(state), options.screenshot_file);
-        if (picture.empty() || !write_file_atomic(options.screenshot_file, picture.data(), picture.size()))
+        if (picture.empty() || !write_file_atomic(options.screenshot_file, picture.data(), picture.size())) {
             std::fprintf(stderr, "kaleid: cannot write %s\n", options.screenshot_file.c_str());
-        else
+            written = false;
+        } else {
             std::fprintf(stderr, "kaleid: screenshot written to %s\n", options.screenshot_file.c_str());
+        }
     }
+    return written;
 }
 
 }  // namespace kaleid

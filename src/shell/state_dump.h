@@ -16,8 +16,10 @@ struct RunOutcome {
     std::string error_text;
 };
 
-std::string state_dump_json(const EngineState& state, const RunOutcome& outcome);
-// Writes --dump-state and --screenshot where asked; complains on stderr.
-void write_exit_files(const EngineState& state, const Options& options, const RunOutcome& outcome);
+// Without `with_texts` the string variables and the text shown are left out.
+std::string state_dump_json(const EngineState& state, const RunOutcome& outcome, bool with_texts = true);
+// Writes --dump-state and --screenshot where asked; complains on stderr and
+// gives false when one of them could not be written.
+bool write_exit_files(const EngineState& state, const Options& options, const RunOutcome& outcome);
 
 }  // namespace kaleid

@@ -100,9 +100,13 @@ FoundSound find_sound(SoundFloor& state, std::string_view name, SoundUse use) {
         if (!bytes) return {};
     }
 
+    // A sound that would take the decoded-sound budget past its end is one
+    // the engine cannot open.
+    bool over_budget = false;
+    std::shared_ptr<AudioClip> clip = decode_audio(*bytes, nullptr, &over_budget);
+    if (over_budget) return cannot_open();
     FoundSound found;
     found.goes_ahead = true;
-    std::shared_ptr<AudioClip> clip = decode_audio(*bytes, nullptr);
     // Ogg effects get at least a second: shorter ones end in silence.
     if (clip && ogg && clip->frames() < static_cast<size_t>(clip->rate))
         clip->samples.resize(static_cast<size_t>(clip->rate) * 2, 0);

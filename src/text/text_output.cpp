@@ -643,10 +643,27 @@ void reset_text_output(TextFloor& state) {
     out.page_text.clear();
 }
 
+namespace {
+
+void record_segment(TextFloor& state, std::string_view segment) {
+    TextOutputState& out = state.text_output;
+    if (!state.app.keep_transcript) return;
+    out.transcript.emplace_back(segment);
+    out.transcript_bytes += segment.size();
+    while (out.transcript.size() > 1 &&
+           (out.transcript.size() > TranscriptLimit || out.transcript_bytes > TranscriptByteLimit)) {
+        out.transcript_bytes -= out.transcript.front().size();
+        out.transcript.pop_front();
+        ++out.transcript_dropped;
+    }
+}
+
+}  // namespace
+
 void output_text(TextFloor& state, std::string_view segment) {
     TextOutputState& out = state.text_output;
     TextWindow& w = state.text_window;
-    out.transcript.emplace_back(segment);
+    record_segment(state, segment);
     // The segment ends at its first NUL, as the script's text does.
     size_t nul = segment.find('\0');
     if (nul != std::string_view::npos) segment = segment.substr(0, nul);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,10 +57,17 @@ struct TextOutputState {
     std::string page_text;  // the current page as the log will keep it
     bool log_recording = true;
 
-    // Every segment handed to the output, in order: what the player was shown,
-    // kept for the state dump and for tests.
-    std::vector<std::string> transcript;
+    // The segments handed to the output, in order: what the player was shown,
+    // kept for the state dump and for tests. Only the latest are kept (see
+    // TranscriptLimit); `transcript_dropped` counts the older ones let go.
+    std::deque<std::string> transcript;
+    size_t transcript_bytes = 0;
+    uint64_t transcript_dropped = 0;
 };
+
+// The most segments, and bytes of them, the transcript holds.
+constexpr size_t TranscriptLimit = 10000;
+constexpr size_t TranscriptByteLimit = size_t{4} << 20;
 
 void output_text(TextFloor& state, std::string_view segment);
 // Appends to the current page's text, up to its capacity.

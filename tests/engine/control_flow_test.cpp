@@ -45,6 +45,22 @@ TEST(For, CountsWithStepsAndLeavesTheVariablePastTheEnd) {
     }
 }
 
+TEST(For, ACounterThatWouldWrapEndsTheLoop) {
+    struct Case {
+        const char* loop;
+        int32_t runs, after;
+    };
+    for (const Case& c : {Case{"for %1 = 2147483640 to 2147483647 step 5", 2, -2147483646},
+                          Case{"for %1 = 2147483647 to 2147483647", 1, -2147483647 - 1},
+                          Case{"for %1 = -2147483647 to -2147483648 step -1", 2, 2147483647}}) {
+        auto run = run_game(std::string(c.loop) + "\nmov %2,%2+1\nnext\nmov %3,1\n");
+        EXPECT_EQ(run->num(2), c.runs) << c.loop;
+        EXPECT_EQ(run->num(1), c.after) << c.loop;
+        EXPECT_EQ(run->num(3), 1) << c.loop;
+        EXPECT_EQ(run->state().call_stack.depth, 0) << c.loop;
+    }
+}
+
 TEST(For, OnOneLineAndNested) {
     auto run = run_game(
         "for %1=1 to 3 : mov %2,%2+1 : next\n"

@@ -187,6 +187,29 @@ TEST(Bmp, TruncatedPixelsReadWhatIsThere) {
     EXPECT_EQ(rgb_at(s, 0, 0), 0u);
 }
 
+TEST(Bmp, AHeaderClaimingALargePictureWithoutItsPixelsIsRefused) {
+    // 16384 × 16384 24-bit is 768 MiB of pixels; 4096 × 1366 is just over 16 MiB.
+    struct Case {
+        int32_t width, height;
+        size_t pixel_bytes;  // held after the headers
+        bool loads;
+    };
+    for (const Case& c : {Case{16384, 16384, 0, false}, Case{16384, 16384, 1000, false},
+                          Case{4096, 1366, 0, false}, Case{2048, 2048, 0, true},
+                          Case{4096, 1366, 4096 * 3 * 1366 / 16 + 12288, true}}) {
+        BmpFile f = bmp(1, 1, 24);
+        f.pixels = {0};
+        std::string bytes = write_bmp(f).substr(0, 54);
+        for (int i = 0; i < 4; ++i) {
+            bytes[18 + i] = static_cast<char>((static_cast<uint32_t>(c.width) >> (8 * i)) & 0xFF);
+            bytes[22 + i] = static_cast<char>((static_cast<uint32_t>(c.height) >> (8 * i)) & 0xFF);
+        }
+        bytes.append(c.pixel_bytes, '\x40');
+        Surface s;
+        EXPECT_EQ(load(s, bytes), c.loads) << c.width << "x" << c.height << " with " << c.pixel_bytes;
+    }
+}
+
 TEST(Bmp, MalformedFilesAreRefused) {
     BmpFile good = bmp(4, 4, 24);
     good.pixels.assign(16, 0x808080);

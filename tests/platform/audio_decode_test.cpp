@@ -4,6 +4,7 @@
 
 #include "platform/audio_decode.h"
 #include "platform/audio_fixtures.h"
+#include "support/flac_writer.h"
 
 namespace kaleid::test {
 namespace {
@@ -123,6 +124,39 @@ TEST(AudioDecode, DataChunkLongerThanTheFileKeepsWhatIsThere) {
     auto clip = decode_audio(bytes_of(wave), nullptr);
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->frames(), 500u);
+}
+
+}  // namespace
+}  // namespace kaleid::test
+
+namespace kaleid::test {
+namespace {
+
+TEST(AudioDecode, LiveClipsAreHeldToTheDecodedSoundBudget) {
+    // 512 blocks of 65535 frames: 128 MiB decoded from 9 KB.
+    std::vector<uint8_t> bomb = bytes_of(silent_flac(512));
+    const int64_t before = decoded_sound_bytes();
+    std::vector<std::shared_ptr<AudioClip>> live;
+    bool over = false;
+    while (!over && live.size() < 8) {
+        std::string error;
+        std::shared_ptr<AudioClip> clip = decode_audio(bomb, &error, &over);
+        if (!clip) {
+            EXPECT_TRUE(over) << error;
+            break;
+        }
+        EXPECT_EQ(clip->frames(), size_t{512} * 65535);
+        live.push_back(std::move(clip));
+    }
+    EXPECT_TRUE(over);
+    EXPECT_EQ(live.size(), 4u);  // four of 128 MiB fill the budget
+    EXPECT_LE(decoded_sound_bytes(), DecodedSoundBudget);
+    live.pop_back();
+    over = false;
+    EXPECT_TRUE(decode_audio(bomb, nullptr, &over));  // a released clip makes room again
+    EXPECT_FALSE(over);
+    live.clear();
+    EXPECT_EQ(decoded_sound_bytes(), before);
 }
 
 }  // namespace

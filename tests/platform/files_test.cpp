@@ -33,6 +33,55 @@ TEST(Files, AtomicWriteReplacesWholeFile) {
     EXPECT_FALSE(write_file_atomic(dir.file("missing/x.dat"), "x", 1));
 }
 
+TEST(Files, AtomicWriteKeepsAReplacedFilesModeAndGivesANewOneTheUmasksMode) {
+    GameDir dir;
+    std::string path = dir.file("kept.dat");
+    ASSERT_TRUE(write_file_atomic(path, "a", 1));
+    mode_t mask = ::umask(022);
+    ::umask(mask);
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u & ~mask);
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    ASSERT_TRUE(write_file_atomic(path, "bb", 2));
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(dir.read_bytes("kept.dat"), "bb");
+}
+
+TEST(Files, WholeReadsPastTheirLimitThrowBeforeReading) {
+    TestEngine engine;
+    engine.dir().write_bytes("ten.bin", "0123456789");
+    EXPECT_EQ(read_whole_file("ten.bin", 10)->size(), 10u);
+    EXPECT_THROW(read_whole_file("ten.bin", 9), FileTooLarge);
+    std::vector<char> out{'x'};
+    EXPECT_THROW(append_whole_file("ten.bin", out, 3), FileTooLarge);
+    EXPECT_EQ(out.size(), 1u);
+    EXPECT_FALSE(read_whole_file("none.bin", 3));
+}
+
+TEST(Files, ComponentsInsideTheDirectory) {
+    using Parts = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        std::optional<Parts> parts;
+    };
+    const std::vector<Case> cases = {
+        {"a\\b.txt", Parts{"a", "b.txt"}},
+        {"a/./b/../c.txt", Parts{"a", "c.txt"}},
+        {"a\\..\\..\\c.txt", std::nullopt},
+        {"..\\c.txt", std::nullopt},
+        {"/etc/passwd", std::nullopt},
+        {"\\\\server\\share\\x", std::nullopt},
+        {"C:\\x.txt", std::nullopt},
+        {"z:x.txt", std::nullopt},
+        {"..", std::nullopt},
+        {"...txt", Parts{"...txt"}},
+        {"\x83\x5c..\\x", Parts{"\x83\x5c..", "x"}},  // 0x5C inside a two-byte character
+    };
+    for (const Case& c : cases) EXPECT_EQ(components_inside(c.name), c.parts) << c.name;
+}
+
 TEST(Files, PrivateTempDirIsOwnerOnlyAndRemovable) {
     std::string dir = make_private_temp_dir();
     ASSERT_FALSE(dir.empty());

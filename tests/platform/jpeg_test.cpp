@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/jpeg.h"
+#include "support/jpeg_writer.h"
 
 namespace kaleid {
 namespace {
@@ -48,6 +49,15 @@ TEST(Jpeg, TruncatedStreamStillDecodes) {
     jpeg.resize(jpeg.size() * 3 / 4);
     std::vector<uint8_t> out(static_cast<size_t>(Stride * H));
     EXPECT_TRUE(jpeg_decode(jpeg.data(), jpeg.size(), out.data(), W, Stride, H));
+}
+
+TEST(Jpeg, AProgressivePictureWithTooManyScansIsRefused) {
+    for (int scans : {1, 400, 600}) {
+        std::string jpeg = test::progressive_scans_jpeg(W, H, scans);
+        const auto* data = reinterpret_cast<const uint8_t*>(jpeg.data());
+        std::vector<uint8_t> out(static_cast<size_t>(Stride * H));
+        EXPECT_EQ(jpeg_decode(data, jpeg.size(), out.data(), W, Stride, H), scans <= 500) << scans;
+    }
 }
 
 TEST(Jpeg, GarbageIsNoJpeg) {
