@@ -12,7 +12,7 @@
 namespace kaleid {
 namespace {
 
-void start_music(SoundFloor& state, std::string_view name, bool loop) {
+void start_music(SoundFloor& state, std::string_view name, bool loop, bool may_fade_in = true) {
     MusicPlayer& music = state.sound.music.music;
     music.name.assign(name);
     OpenedMusic opened = open_music(state, name);
@@ -26,7 +26,7 @@ void start_music(SoundFloor& state, std::string_view name, bool loop) {
     music.voice = mixer.add_stream_voice(std::move(opened.stream));
     music.active = true;
     const int32_t fade_in = state.sound.music.fades.bgm_in;
-    const bool fades_in = fade_in > 0 && !music.carries_voice;
+    const bool fades_in = may_fade_in && fade_in > 0 && !music.carries_voice;
     const int32_t target = bgm_attenuation(state);
     if (fades_in) set_bgm_attenuation(state, SilentAttenuation);
     int32_t attenuation = music.carries_voice ? state.sound.voice_attenuation : bgm_attenuation(state);
@@ -114,11 +114,12 @@ void music_housekeeping(SoundFloor& state) {
     if (!music.active || !(music.looping || music.carries_voice)) return;
     if (!state.backend->audio().take_voice_ended(music.voice)) return;
     if (music.carries_voice) return stop_now(state);
-    // Round again without a fade-out; a fade-in applies again.
+    // Round again at the level it has, neither fading out nor in: a loop
+    // that dipped to silence at every seam would be no loop.
     std::string name = music.name;
     stop_now(state);
     music.looping = false;
-    start_music(state, name, true);
+    start_music(state, name, true, false);
 }
 
 }  // namespace kaleid
