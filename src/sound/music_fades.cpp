@@ -37,7 +37,7 @@ bool walk_fade(SoundFloor& state, const FadeWalk& walk, const std::function<bool
         const int64_t elapsed = noted - start;
         if (!apply(level_at(w, elapsed))) return false;
         if (elapsed >= w.time_ms) return true;
-        if (w.pumps) pump_one(state);
+        if (w.pumps && state.host) pump_one(state);
         if (state.interpreter.closing) return false;
         const int64_t left = step_ms - (backend.now_ms() - noted);
         backend.sleep_ms(static_cast<int32_t>(std::max<int64_t>(left, 1)));

@@ -82,6 +82,27 @@ TEST(FadesMix, FadeOutFollowsItsLineToSilenceAndTheScriptWaits) {
     EXPECT_LE(largest_move(r, fade, fade + ms(2000)), 60);
 }
 
+// The fade keeps the window alive: a close half-way ends the run there,
+// with the music at the level it reached until the end.
+TEST(FadesMix, ACloseDuringAFadeEndsItWhereItStands) {
+    GameDir game;
+    write_game(game);
+    game.write_script("0.txt", "*define\ngame\n*start\nbgmfadeout 2000\nbgm \"dc.wav\"\nwait 500\nbgmstop\n"
+                               "mov %1,1\nend\n");
+    game.write_bytes("input.txt", "at 2005 close\n");
+    GameDir out;
+    RunResult r = run_kaleid(game, {"--input", game.file("input.txt"), "--record-audio", out.file("mix.wav")});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    Json dump = parse_json(r.dump);
+    EXPECT_EQ(dump["exit"].text, "closed");
+    EXPECT_FALSE(dump["numeric"].has("1"));
+    Recording rec = read_recording(out.read_bytes("mix.wav"));
+    ASSERT_TRUE(rec.valid);
+    EXPECT_NEAR(static_cast<double>(rec.frames()), static_cast<double>(ms(2005)), static_cast<double>(ms(10)));
+    const double half = kMusic * gain_of(50);
+    EXPECT_NEAR(left(rec, rec.frames() - 1), half, half * 0.05);
+}
+
 TEST(FadesMix, FadeInRisesAlongItsLine) {
     GameDir game;
     write_game(game);
