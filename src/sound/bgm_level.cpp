@@ -80,6 +80,12 @@ void set_ducking(SoundFloor& state, bool on) {
     level.ducking = on;
 }
 
+bool ducking_on(SoundFloor& state) {
+    BgmLevel& level = state.sound.music.level;
+    Hold hold(level.lock);
+    return level.ducking;
+}
+
 void set_bgm_fading(SoundFloor& state, bool on) {
     BgmLevel& level = state.sound.music.level;
     Hold hold(level.lock);

@@ -25,7 +25,9 @@ void set_normal_bgm_attenuation(SoundFloor& state, int32_t attenuation);
 void follow_bgm_voices(SoundFloor& state);
 // A sound started on channel 0: while it plays, ducking lowers the music.
 void note_duck_voice(SoundFloor& state, uint32_t voice);
+// bgmdownmode, which the environment file keeps.
 void set_ducking(SoundFloor& state, bool on);
+bool ducking_on(SoundFloor& state);
 // A music fade begins or ends; ducking waits meanwhile.
 void set_bgm_fading(SoundFloor& state, bool on);
 bool bgm_fading(SoundFloor& state);

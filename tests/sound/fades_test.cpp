@@ -161,6 +161,7 @@ TEST(Ducking, AChannelZeroVoiceHalvesTheMusicAndItComesBack) {
     wait_ms(state, 900);
     EXPECT_EQ(bgm_attenuation(state), 0);
     // Off: the voice leaves the music alone.
+    EXPECT_TRUE(ducking_on(state));
     set_ducking(state, false);
     play_channel(state, VoiceChannel, "voice/a01.wav", false);
     wait_ms(state, 200);
