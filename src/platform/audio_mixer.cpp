@@ -110,7 +110,26 @@ void AudioMixer::remove_all_voices() {
 void AudioMixer::set_voice_gain(VoiceId id, int32_t millibels) {
     std::lock_guard<std::mutex> hold(lock_);
     auto it = voices_.find(id);
-    if (it != voices_.end()) it->second.gain = gain_from_millibels(millibels);
+    if (it == voices_.end()) return;
+    Voice& voice = it->second;
+    voice.gain = voice.gain_target = gain_from_millibels(millibels);
+    voice.ramp_left = 0;
+}
+
+void AudioMixer::ramp_voice_gain(VoiceId id, float gain) {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto it = voices_.find(id);
+    if (it == voices_.end()) return;
+    Voice& voice = it->second;
+    gain = std::clamp(gain, 0.0f, 1.0f);
+    voice.gain_target = gain;
+    if (!voice.playing || voice.gain == gain) {
+        voice.gain = gain;
+        voice.ramp_left = 0;
+        return;
+    }
+    voice.ramp_left = GainRampFrames;
+    voice.gain_step = (gain - voice.gain) / static_cast<float>(GainRampFrames);
 }
 
 bool AudioMixer::take_voice_ended(VoiceId id) {
@@ -132,6 +151,30 @@ size_t AudioMixer::playing_voices() {
     std::lock_guard<std::mutex> hold(lock_);
     return static_cast<size_t>(
         std::count_if(voices_.begin(), voices_.end(), [](const auto& v) { return v.second.playing; }));
+}
+
+size_t AudioMixer::render_ramped(Voice& voice, float* sum, size_t frames) {
+    if (!sum) {
+        const size_t sounded = render(voice, nullptr, frames);
+        const size_t moved = std::min(sounded, voice.ramp_left);
+        voice.ramp_left -= moved;
+        voice.gain = voice.ramp_left == 0 ? voice.gain_target : voice.gain + voice.gain_step * static_cast<float>(moved);
+        return sounded;
+    }
+    ramp_scratch_.assign(2 * frames, 0.0f);
+    const float gain = voice.gain;
+    voice.gain = 1.0f;
+    const size_t sounded = render(voice, ramp_scratch_.data(), frames);
+    voice.gain = gain;
+    for (size_t k = 0; k < sounded; ++k) {
+        if (voice.ramp_left > 0) {
+            voice.gain += voice.gain_step;
+            if (--voice.ramp_left == 0) voice.gain = voice.gain_target;
+        }
+        sum[2 * k] += ramp_scratch_[2 * k] * voice.gain;
+        sum[2 * k + 1] += ramp_scratch_[2 * k + 1] * voice.gain;
+    }
+    return sounded;
 }
 
 size_t AudioMixer::render(Voice& voice, float* sum, size_t frames) {
@@ -339,7 +382,9 @@ void AudioMixer::advance_all(float* sum, size_t frames) {
         size_t offset = 0;
         for (;;) {
             voice->block = block_;
-            offset += render(*voice, sum ? sum + 2 * offset : nullptr, frames - offset);
+            float* at = sum ? sum + 2 * offset : nullptr;
+            offset += voice->ramp_left > 0 ? render_ramped(*voice, at, frames - offset)
+                                           : render(*voice, at, frames - offset);
             if (voice->playing || !voice->ended || voice->follower == 0) break;
             auto next = voices_.find(voice->follower);
             voice->follower = 0;

@@ -18,6 +18,8 @@
 namespace kaleid {
 
 constexpr int32_t MixerRate = 44100;
+// 10 ms: a step of a fade or of the ducking each glides over this many frames.
+constexpr size_t GainRampFrames = 441;
 
 // Decoded sound: interleaved stereo frames at the source's own rate.
 struct AudioClip {
@@ -63,6 +65,11 @@ public:
     void remove_voice(VoiceId id);
     void remove_all_voices();
     void set_voice_gain(VoiceId id, int32_t millibels);
+    // Moves a sounding voice to the linear gain `gain` (0 … 1) over the next
+    // GainRampFrames frames, sample by sample, from wherever it stands (even
+    // mid-way through an earlier ramp), so that a fade or a duck made of many
+    // such steps has no clicks. A voice that is not sounding takes it at once.
+    void ramp_voice_gain(VoiceId id, float gain);
     // The voice ran off its end (not looping) since it was last played or this
     // was last asked: true once, like an auto-reset event. Such a voice is
     // paused at its start again. An unknown voice counts as ended.
@@ -90,6 +97,9 @@ private:
         uint64_t position = 0;  // source frames, 32.32 fixed point
         uint64_t step = 0;      // per output frame, 32.32 fixed point
         float gain = 1.0f;
+        float gain_step = 0.0f;   // per frame while a ramp runs
+        float gain_target = 1.0f;
+        size_t ramp_left = 0;     // frames of the ramp still to come
         bool playing = false;
         bool loop = false;
         bool ended = false;
@@ -105,6 +115,9 @@ private:
     static size_t render_stream(Voice& voice, float* sum, size_t frames);
     static size_t skip_stream(Voice& voice, size_t frames);
     static void refill(Voice& voice);
+    // render() for a voice whose gain is on a ramp: made at unit gain into
+    // the scratch block, then added with the gain moving frame by frame.
+    size_t render_ramped(Voice& voice, float* sum, size_t frames);
     // One block for every playing voice, handing over to followers.
     void advance_all(float* sum, size_t frames);
 
@@ -113,6 +126,7 @@ private:
     VoiceId next_id_ = 1;
     uint64_t block_ = 0;
     std::vector<float> sum_;
+    std::vector<float> ramp_scratch_;
 };
 
 }  // namespace kaleid

@@ -27,7 +27,7 @@ const CommandTable& game_command_table() {
         engine_commands(), condition_commands(), control_flow_commands(), variable_commands(),
         value_commands(), string_commands(), environment_commands(), program_commands(),
         archive_commands(), graphics_commands(), file_commands(), sprite_commands(), scene_commands(),
-        effect_commands(), image_tool_commands(), sound_commands(), music_commands(), interaction_commands(),
+        effect_commands(), image_tool_commands(), sound_commands(), music_commands(), volume_commands(), interaction_commands(),
         trap_commands(), text_commands(), click_wait_commands(), choice_commands(),
         save_commands(), plugin_commands(), shell_commands(), window_commands(), unbuilt_commands(),
     });

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "sound/floor.h"
+#include "sound/music_fades.h"
 
 namespace kaleid {
 namespace {
@@ -26,6 +27,9 @@ std::optional<std::string> track_path(int32_t track) {
         if (std::optional<std::string> path = resolve_path(std::string(stem) + extension)) return path;
     return std::nullopt;
 }
+
+// The CD line volume stands for the gain of the track's voice.
+float line_gain(int32_t line) { return static_cast<float>(line) / static_cast<float>(CdLineFull); }
 
 void stop_device(SoundFloor& state) {
     CdPlayer& cd = state.sound.music.cd;
@@ -49,6 +53,7 @@ void start_track(SoundFloor& state) {
     if (!stream) report_error(state, "CD-DA再生エラー", msg("%s", {std::string_view(why)}));
     AudioMixer& mixer = state.backend->audio();
     cd.voice = mixer.add_stream_voice(std::move(stream));
+    mixer.ramp_voice_gain(cd.voice, line_gain(state.sound.music.fades.cd_line));
     mixer.play_voice(cd.voice, false);
     cd.playing = true;
 }
@@ -83,11 +88,49 @@ bool cd_is_playing(SoundFloor& state) {
     return cd.voice && state.backend->audio().voice_playing(cd.voice);
 }
 
+namespace {
+
+// The line fades to nothing, the track stops, and after a second of silence
+// the line is given back its volume. No message is handled meanwhile.
+void fade_out_and_stop(SoundFloor& state) {
+    CdPlayer& cd = state.sound.music.cd;
+    cd.current_track = NoCdTrack;
+    if (!cd.enabled) return stop_device(state);
+    const int32_t line = cd_volume_get(state);
+    walk_fade(state, {0, 100, state.sound.music.fades.cd_out, false}, [&](int32_t down) {
+        cd_volume_set(state, line * (100 - down) / 100);
+        return true;
+    });
+    stop_device(state);
+    state.backend->sleep_ms(1000);
+    cd_volume_set(state, line);
+}
+
+}  // namespace
+
 void cd_stop(SoundFloor& state) {
     CdPlayer& cd = state.sound.music.cd;
     if (cd.current_track == NoCdTrack) return;
+    // A track played again after its end goes without a fade.
+    if (state.sound.music.fades.cd_out > 0 && !state.app.cd_fade_off && cd.current_track != ReplayTrack &&
+        cd.voice)
+        return fade_out_and_stop(state);
     stop_device(state);
     cd.current_track = NoCdTrack;
+}
+
+int32_t cd_volume_get(SoundFloor& state) { return state.sound.music.fades.cd_line; }
+
+void cd_volume_set(SoundFloor& state, int32_t line) {
+    line = std::clamp(line, 0, CdLineFull);
+    state.sound.music.fades.cd_line = line;
+    CdPlayer& cd = state.sound.music.cd;
+    if (cd.voice) state.backend->audio().ramp_voice_gain(cd.voice, line_gain(line));
+}
+
+void cd_restore_line(SoundFloor& state) {
+    const int32_t restore = state.sound.music.fades.cd_restore;
+    if (restore != -1) cd_volume_set(state, restore);
 }
 
 void cd_play(SoundFloor& state, int32_t track, bool loop) {

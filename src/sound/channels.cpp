@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/platform.h"
+#include "sound/bgm_level.h"
 #include "sound/floor.h"
 #include "sound/loop_bgm.h"
 
@@ -55,7 +56,9 @@ void play_sound_channel(SoundFloor& state, int32_t channel, bool loop) {
     c.playing = true;
     if (channel == VoiceChannel) set_channel_attenuation(state, channel, state.sound.voice_attenuation);
     else if (channel <= LastEffectChannel) set_channel_attenuation(state, channel, state.sound.effect_attenuation);
-    if (c.loaded) state.backend->audio().play_voice(c.voice, loop);
+    if (!c.loaded) return;
+    state.backend->audio().play_voice(c.voice, loop);
+    if (channel == VoiceChannel) note_duck_voice(state, c.voice);
 }
 
 void stop_sound_channel(SoundFloor& state, int32_t channel) {

@@ -7,8 +7,10 @@
 #include "graphics/resource_files.h"
 #include "platform/audio_decode.h"
 #include "platform/platform.h"
+#include "sound/bgm_level.h"
 #include "sound/channels.h"
 #include "sound/floor.h"
+#include "sound/music_fades.h"
 #include "sound/sound_files.h"
 
 namespace kaleid {
@@ -29,11 +31,43 @@ SoundChannel& record(SoundFloor& state, int32_t channel) {
     return state.sound.channels.channels[static_cast<size_t>(channel)];
 }
 
+// Both halves fade together, so that an intro ending during the fade hands
+// over to a loop as quiet as it was. The SoundLock is taken for each look at
+// the pair, never across a wait: the sound thread goes on meanwhile. False
+// when the pair was stopped or replaced on the way (by a message handled
+// between steps), which then is not stopped again.
+bool fade_pair_out(SoundFloor& state) {
+    MusicFadeScope scope(state);
+    if (scope.nested()) return true;
+    LoopHandover& handover = state.sound.music.handover;
+    VoiceId intro = 0, loop = 0;
+    {
+        std::lock_guard<std::recursive_mutex> hold(handover.lock);
+        intro = handover.intro;
+        loop = handover.loop;
+    }
+    AudioMixer& mixer = state.backend->audio();
+    const FadeWalk walk{bgm_attenuation(state), SilentAttenuation, state.sound.music.fades.bgm_out, true};
+    const bool reached = walk_fade(state, walk, [&](int32_t level) {
+        std::lock_guard<std::recursive_mutex> hold(handover.lock);
+        if (handover.stage == 0 || handover.loop != loop) return false;
+        const float gain = gain_from_millibels(attenuation_to_millibels(level));
+        mixer.ramp_voice_gain(intro, gain);
+        mixer.ramp_voice_gain(loop, gain);
+        return true;
+    });
+    if (reached) return true;
+    // Closing the window leaves it at the level reached; shutdown stops it.
+    std::lock_guard<std::recursive_mutex> hold(handover.lock);
+    return !state.interpreter.closing && handover.stage != 0 && handover.loop == loop;
+}
+
 }  // namespace
 
 void loopbgm_stop(SoundFloor& state) {
     LoopBgm& loop_bgm = state.sound.music.loop_bgm;
     if (loop_bgm.intro.empty()) return;
+    if (state.sound.music.fades.bgm_out > 0 && !fade_pair_out(state)) return;
     LoopHandover& handover = state.sound.music.handover;
     std::lock_guard<std::recursive_mutex> hold(handover.lock);
     handover.stage = 0;
@@ -43,6 +77,7 @@ void loopbgm_stop(SoundFloor& state) {
     stop_sound_channel(state, LoopIntroChannel);
     loop_bgm.intro.clear();
     loop_bgm.loop.clear();
+    follow_bgm_voices(state);
 }
 
 void loopbgm_play(SoundFloor& state, std::string_view intro, std::string_view loop) {
@@ -58,8 +93,8 @@ void loopbgm_play(SoundFloor& state, std::string_view intro, std::string_view lo
     initialise_sound_channels(state);
     load_sound_channel(state, LoopIntroChannel, std::move(first));
     load_sound_channel(state, LoopRepeatChannel, std::move(second));
-    set_channel_attenuation(state, LoopIntroChannel, state.sound.bgm_attenuation);
-    set_channel_attenuation(state, LoopRepeatChannel, state.sound.bgm_attenuation);
+    set_channel_attenuation(state, LoopIntroChannel, bgm_attenuation(state));
+    set_channel_attenuation(state, LoopRepeatChannel, bgm_attenuation(state));
     SoundChannel& a = record(state, LoopIntroChannel);
     SoundChannel& b = record(state, LoopRepeatChannel);
     a.playing = true;
@@ -68,6 +103,7 @@ void loopbgm_play(SoundFloor& state, std::string_view intro, std::string_view lo
     handover.loop = b.voice;
     state.backend->audio().play_voice_then(a.voice, b.voice, true);
     handover.stage = 1;
+    follow_bgm_voices(state);
 }
 
 bool loop_handover_step(SoundFloor& state) {

@@ -3,14 +3,16 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "sound/bgm_level.h"
 #include "sound/channels.h"
 #include "sound/floor.h"
+#include "sound/music_fades.h"
 #include "sound/music_files.h"
 
 namespace kaleid {
 namespace {
 
-void start_music(SoundFloor& state, std::string_view name, bool loop) {
+void start_music(SoundFloor& state, std::string_view name, bool loop, bool may_fade_in = true) {
     MusicPlayer& music = state.sound.music.music;
     music.name.assign(name);
     OpenedMusic opened = open_music(state, name);
@@ -23,15 +25,19 @@ void start_music(SoundFloor& state, std::string_view name, bool loop) {
     AudioMixer& mixer = state.backend->audio();
     music.voice = mixer.add_stream_voice(std::move(opened.stream));
     music.active = true;
-    int32_t attenuation = music.carries_voice ? state.sound.voice_attenuation : state.sound.bgm_attenuation;
+    const int32_t fade_in = state.sound.music.fades.bgm_in;
+    const bool fades_in = may_fade_in && fade_in > 0 && !music.carries_voice;
+    const int32_t target = bgm_attenuation(state);
+    if (fades_in) set_bgm_attenuation(state, SilentAttenuation);
+    int32_t attenuation = music.carries_voice ? state.sound.voice_attenuation : bgm_attenuation(state);
     mixer.set_voice_gain(music.voice, attenuation_to_millibels(attenuation));
     mixer.play_voice(music.voice, false);
     music.looping = loop;
+    follow_bgm_voices(state);
+    if (fades_in) fade_music_in(state, target, fade_in);
 }
 
-}  // namespace
-
-void music_stop(SoundFloor& state) {
+void stop_now(SoundFloor& state) {
     MusicPlayer& music = state.sound.music.music;
     music.carries_voice = false;
     if (!music.active || music.name.empty()) return;
@@ -40,6 +46,48 @@ void music_stop(SoundFloor& state) {
     state.backend->audio().remove_voice(music.voice);
     music.voice = 0;
     music.name.clear();
+    follow_bgm_voices(state);
+}
+
+// Walks the level to silence, stops the player, and gives the level back to
+// the music that plays on and to the next. The player may loop round or be
+// stopped by a message handled on the way; a fade already running stops it
+// at once.
+void fade_out_and_stop(SoundFloor& state) {
+    MusicFadeScope scope(state);
+    if (scope.nested()) return stop_now(state);
+    const MusicPlayer& music = state.sound.music.music;
+    const int32_t before = bgm_attenuation(state);
+    const std::string name = music.name;
+    const bool reached = walk_fade(state, {before, SilentAttenuation, state.sound.music.fades.bgm_out, true},
+                                   [&](int32_t level) {
+                                       if (!music.active || music.name != name) return false;
+                                       set_bgm_attenuation(state, level);
+                                       return true;
+                                   });
+    // Closing the window leaves the music at the level reached.
+    if (!reached && state.interpreter.closing) return;
+    stop_now(state);
+    set_bgm_attenuation(state, before);
+}
+
+}  // namespace
+
+void fade_music_in(SoundFloor& state, int32_t target, int32_t time_ms) {
+    MusicFadeScope scope(state);
+    if (scope.nested()) return set_bgm_attenuation(state, target);
+    const bool reached = walk_fade(state, {SilentAttenuation, target, time_ms, true}, [&](int32_t level) {
+        set_bgm_attenuation(state, level);
+        return true;
+    });
+    if (reached || !state.interpreter.closing) set_bgm_attenuation(state, target);
+}
+
+void music_stop(SoundFloor& state) {
+    const MusicPlayer& music = state.sound.music.music;
+    if (state.sound.music.fades.bgm_out > 0 && !music.carries_voice && music.active && !music.name.empty())
+        return fade_out_and_stop(state);
+    stop_now(state);
 }
 
 void music_play(SoundFloor& state, std::string_view name, bool loop) {
@@ -65,9 +113,13 @@ void music_housekeeping(SoundFloor& state) {
     MusicPlayer& music = state.sound.music.music;
     if (!music.active || !(music.looping || music.carries_voice)) return;
     if (!state.backend->audio().take_voice_ended(music.voice)) return;
-    if (music.carries_voice) return music_stop(state);
+    if (music.carries_voice) return stop_now(state);
+    // Round again at the level it has, neither fading out nor in: a loop
+    // that dipped to silence at every seam would be no loop.
     std::string name = music.name;
-    music_play(state, name, true);
+    stop_now(state);
+    music.looping = false;
+    start_music(state, name, true, false);
 }
 
 }  // namespace kaleid

@@ -3,6 +3,7 @@
 // voice at the voice volume).
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace kaleid {
@@ -14,7 +15,10 @@ void music_play(SoundFloor& state, std::string_view name, bool loop);
 // An mv… voice: played once at the voice volume, and the player counts as
 // carrying a voice until it ends or is stopped.
 void music_play_voice(SoundFloor& state, std::string_view name);
+// With a fade-out time (bgmfadeout), fades the music out first.
 void music_stop(SoundFloor& state);
+// From silence to `target` over the time; the interpreter waits for it.
+void fade_music_in(SoundFloor& state, int32_t target, int32_t time_ms);
 // The mv… voice has not finished.
 bool music_voice_playing(SoundFloor& state);
 // Every tick of the window timer: a looping file starts again, a finished

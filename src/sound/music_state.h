@@ -58,6 +58,33 @@ struct LoopHandover {
     bool handed_over = false;   // stage 2 reached; channel records not yet updated
 };
 
+// The music's loudness, which the sound thread's ducking moves as well as the
+// interpreter: everything in it is read and written under its lock, and the
+// thread reaches the music only through the voices named here.
+struct BgmLevel {
+    std::mutex lock;
+    int32_t attenuation = 0;  // current: moved by fades and ducking
+    int32_t normal = 0;       // what ducking returns to; SoundState::bgm_attenuation
+    bool ducking = false;     // bgmdownmode
+    uint32_t last_duck_ms = 0;
+    // Any music fade runs: ducking keeps still, so the two never fight.
+    bool fading = false;
+    // The voices that follow the level: the intro and loop of LoopBgm, and
+    // the music player's unless it carries an mp3 voice. Movie sound joins
+    // them here once movies play.
+    VoiceId loop_intro = 0, loop_repeat = 0, music = 0;
+    VoiceId duck_voice = 0;  // the last sound played on channel 0
+};
+
+// Fade times in ms; 0 stops or starts at once.
+struct MusicFades {
+    int32_t bgm_out = 0;
+    int32_t bgm_in = 0;
+    int32_t cd_out = 0;
+    int32_t cd_line = 65535;           // the CD line volume, in mixer units
+    int32_t cd_restore = -1;           // set at exit; −1: left alone
+};
+
 struct LoopBgm {
     std::string intro, loop;  // as the script gave them; an empty intro: none
     bool stopping = false;    // loopbgm_stop under way
@@ -69,6 +96,8 @@ struct MusicState {
     MusicPlayer music;
     LoopBgm loop_bgm;
     LoopHandover handover;
+    BgmLevel level;
+    MusicFades fades;
     bool resume = false;  // a load restarts the music player's music
     bool sound_thread = false;
 };

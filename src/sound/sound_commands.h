@@ -9,5 +9,6 @@ struct CommandDecl;
 
 std::span<const CommandDecl> sound_commands();
 std::span<const CommandDecl> music_commands();
+std::span<const CommandDecl> volume_commands();
 
 }  // namespace kaleid

@@ -1,6 +1,7 @@
 #include "sound/sound_thread.h"
 
 #include "platform/platform.h"
+#include "sound/bgm_level.h"
 #include "sound/floor.h"
 #include "sound/loop_bgm.h"
 
@@ -9,6 +10,7 @@ namespace kaleid {
 bool sound_thread_pass(SoundFloor& state) {
     bool watching = false;
     watching |= loop_handover_step(state);
+    watching |= ducking_step(state);
     return watching;
 }
 

@@ -1,6 +1,6 @@
 // The sound thread: started by the first reset, it runs beside the
 // interpreter until shutdown. Each pass takes every step that has work (the
-// intro-to-loop hand-over; the music ducking joins it as a step of its own),
+// intro-to-loop hand-over, and the ducking of the music under a voice),
 // none of them able to keep another from its turn.
 #pragma once
 

@@ -2,6 +2,7 @@
 
 #include "engine/errors.h"
 #include "platform/platform.h"
+#include "sound/bgm_level.h"
 #include "sound/cd_player.h"
 #include "sound/channels.h"
 #include "sound/floor.h"
@@ -87,11 +88,11 @@ SoundAttenuations sound_attenuations(const SoundFloor& state) {
 void set_sound_attenuations(SoundFloor& state, const SoundAttenuations& a) {
     state.sound.voice_attenuation = a.voice;
     state.sound.effect_attenuation = a.effect;
-    state.sound.bgm_attenuation = a.bgm;
+    set_normal_bgm_attenuation(state, a.bgm);
     set_channel_attenuation(state, VoiceChannel, a.voice);
     for (int32_t channel = 1; channel <= LastEffectChannel; ++channel) set_channel_attenuation(state, channel, a.effect);
     for (int32_t channel = LastEffectChannel + 1; channel < SoundChannelCount; ++channel)
-        set_channel_attenuation(state, channel, a.bgm);
+        set_channel_attenuation(state, channel, state.sound.bgm_attenuation);
 }
 
 void sound_housekeeping(SoundFloor& state) {
@@ -121,9 +122,23 @@ void stop_all_sound(SoundFloor& state, bool also_effects) {
     music_stop(state);
 }
 
+namespace {
+
+// A reset stops everything at once; the fade times stay for the game.
+void stop_all_sound_at_once(SoundFloor& state) {
+    MusicFades& fades = state.sound.music.fades;
+    const int32_t bgm_out = fades.bgm_out, cd_out = fades.cd_out;
+    fades.bgm_out = fades.cd_out = 0;
+    stop_all_sound(state, true);
+    fades.bgm_out = bgm_out;
+    fades.cd_out = cd_out;
+}
+
+}  // namespace
+
 void reset_sound(SoundFloor& state) {
     MusicState& music = state.sound.music;
-    stop_all_sound(state, true);
+    stop_all_sound_at_once(state);
     music.resume = false;
     ensure_sound_thread(state);
     cd_close(state);
@@ -134,17 +149,20 @@ void reset_sound(SoundFloor& state) {
 }
 
 void reset_sound_definitions(SoundFloor& state) {
-    stop_all_sound(state, true);
+    stop_all_sound_at_once(state);
     state.sound.sound_on = true;
     state.sound.plugins.clear();
     state.sound.system_names = SystemSoundNames{};
 }
 
 void shutdown_sound(SoundFloor& state) {
+    // Nothing fades at the end, nor under an error box.
+    state.sound.music.fades.bgm_out = state.sound.music.fades.cd_out = 0;
     end_sound_thread(state);
     release_sound_channels(state);
     stop_all_sound(state, true);
     cd_close(state);
+    cd_restore_line(state);
     wave_stop(state);
     state.sound.click_stop = false;
 }

@@ -169,6 +169,34 @@ TEST(Mixer, GainSumAndClipping) {
     EXPECT_EQ(mix(mixer, 1)[0], -32768);
 }
 
+// A gain ramp glides over 10 ms, one small move a frame, from wherever the
+// gain stands; a voice that does not sound takes the gain at once.
+TEST(Mixer, GainRampsGlideSampleBySample) {
+    AudioMixer mixer;
+    VoiceId id = mixer.add_voice(constant(100000, 16000));
+    mixer.ramp_voice_gain(id, 0.25f);
+    mixer.play_voice(id, true);
+    EXPECT_EQ(mix(mixer, 1)[0], 4000);
+    mixer.ramp_voice_gain(id, 1.0f);
+    std::vector<int16_t> glide = mix(mixer, GainRampFrames + 10);
+    for (size_t f = 1; f < glide.size() / 2; ++f) {
+        EXPECT_GE(glide[2 * f], glide[2 * f - 2]) << f;
+        EXPECT_LE(glide[2 * f] - glide[2 * f - 2], 12000 / static_cast<int>(GainRampFrames) + 1) << f;
+    }
+    EXPECT_EQ(glide[2 * (GainRampFrames - 1)], 16000);
+    EXPECT_EQ(glide.back(), 16000);
+    // Turned back half-way, and skipped over: the target all the same.
+    mixer.ramp_voice_gain(id, 0.0f);
+    mix(mixer, GainRampFrames / 2);
+    mixer.ramp_voice_gain(id, 0.5f);
+    mixer.skip(GainRampFrames);
+    EXPECT_EQ(mix(mixer, 1)[0], 8000);
+    // A plain gain change is immediate and ends a ramp.
+    mixer.ramp_voice_gain(id, 1.0f);
+    mixer.set_voice_gain(id, -10000);
+    EXPECT_EQ(mix(mixer, 1)[0], 0);
+}
+
 TEST(Mixer, EmptyClipEndsAtOnce) {
     AudioMixer mixer;
     VoiceId id = mixer.add_voice(std::make_shared<AudioClip>());

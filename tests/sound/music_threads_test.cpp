@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/sound_passes.h"
+#include "sound/bgm_level.h"
 #include "sound/channels.h"
 #include "sound/loop_bgm.h"
 #include "sound/midi_player.h"
@@ -94,6 +95,70 @@ TEST(MusicThreads, StartHandOverAndStopWhileTheDevicePlays) {
         loopbgm_play(state, "a.wav", "b.wav");
         stop_all_sound(state);
         reset_sound(state);
+    }
+    shutdown_sound(state);
+    EXPECT_EQ(mixer_of(engine).playing_voices(), 0u);
+    state.backend = &backend.inner();
+}
+
+// The sound thread's clock must be one it may read: the real one. Sleeps
+// are real too, and still move the headless clock for the window timer.
+class RealClockBackend final : public ForwardingBackend {
+public:
+    using ForwardingBackend::ForwardingBackend;
+    int64_t now_ms() override {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_)
+            .count();
+    }
+    void sleep_ms(int32_t ms) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        ForwardingBackend::sleep_ms(ms);
+    }
+    void start_sound_passes(SoundPass pass) override { passes_.start(std::move(pass)); }
+    void stop_sound_passes() override { passes_.stop(); }
+
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    SoundPassThread passes_;
+};
+
+// Fades that pump the window's messages (so the housekeeping runs inside
+// them, restarting the looping music and handing the intro over), while the
+// sound thread ducks the music under voices that end during the fades.
+TEST(MusicThreads, FadesAndDuckingWhileTheDeviceAndTheThreadRun) {
+    TestEngine engine;
+    write_sounds(engine.dir());
+    engine.load("*define\ngame\n*start\nend\n");
+    EngineState& state = engine.state();
+    RealClockBackend backend(*state.backend);
+    state.backend = &backend;
+    DeviceThread device(mixer_of(engine));
+    reset_sound(state);  // starts the sound thread
+    set_ducking(state, true);
+
+    for (int round = 0; round < 3; ++round) {
+        state.sound.music.fades = {};
+        music_play(state, "a.wav", true);  // 250 ms, so it loops during the fade
+        loopbgm_play(state, "b.wav", "a.wav");
+        play_channel(state, VoiceChannel, "b.wav", false);  // ends during the fades
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        state.sound.music.fades.bgm_out = 300;
+        state.sound.music.fades.bgm_in = 40 * round;
+        music_stop(state);
+        EXPECT_FALSE(state.sound.music.music.active) << round;
+        play_channel(state, VoiceChannel, "b.wav", false);
+        loopbgm_stop(state);
+        EXPECT_EQ(stage(state), 0) << round;
+        EXPECT_FALSE(bgm_fading(state)) << round;
+        // The music comes back to its normal level once the voice is over.
+        music_play(state, "a.wav", true);
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (bgm_attenuation(state) != 0 && std::chrono::steady_clock::now() < until) {
+            sound_housekeeping(state);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(bgm_attenuation(state), 0) << round;
+        stop_all_sound(state);
     }
     shutdown_sound(state);
     EXPECT_EQ(mixer_of(engine).playing_voices(), 0u);
