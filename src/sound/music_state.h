@@ -80,7 +80,7 @@ struct BgmLevel {
 struct MusicFades {
     int32_t bgm_out = 0;
     int32_t bgm_in = 0;
-    int32_t cd_out = 0;
+    int32_t cd_out = 1000;             // set at start-up; config.txt "cdfadeoff" skips it
     int32_t cd_line = 65535;           // the CD line volume, in mixer units
     int32_t cd_restore = -1;           // set at exit; −1: left alone
 };

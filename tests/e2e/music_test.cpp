@@ -99,6 +99,8 @@ TEST(MusicMix, CdTracks) {
     for (const Case& c : cases) {
         GameDir game;
         write_disc(game, c.tracks);
+        // The stops here are heard at once; the CD fade has its own tests.
+        game.write_bytes("config.txt", "cdfadeoff\n");
         Recording r = play(game, c.statements);
         auto near = [](int got, int want) { return want == 0 ? got == 0 : std::abs(got - want) < want * 12 / 100; };
         EXPECT_TRUE(near(level(r, 0, 90), c.loud_from)) << c.statements << " tracks " << c.tracks << ": " << level(r, 0, 90);
