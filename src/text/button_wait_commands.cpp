@@ -111,7 +111,6 @@ int32_t text_link_wait(TextFloor& state) {
     surface_free(copy);
     create_surface(copy, state.script.screen_width, state.script.screen_height);
     copy_surface_area(state.screen.display, copy, {0, 0, copy.width - 1, copy.height - 1}, 0, 0);
-    state.buttons.image_tag.clear();
     if (!state.input.mode_verso) {
         int32_t x = 0, y = 0;
         state.backend->mouse_position(x, y);

@@ -5,9 +5,11 @@
 // game about 500 ms in, so inputs come after that.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "platform/audio_fixtures.h"
 #include "support/bmp_writer.h"
 #include "support/game_dir.h"
 #include "support/scripted_play.h"
@@ -284,6 +286,34 @@ TEST(Buttons, HoverStatesOfEachKindOnScreen) {
         EXPECT_EQ(pixel(bmp, 410, 110), c.s13) << c.input;
         EXPECT_EQ(pixel(bmp, 510, 110), c.image) << c.input;
     }
+}
+
+// The loudness of the recording's left channel over [from, to) ms.
+double rms(const std::string& wav, int from_ms, int to_ms) {
+    size_t data = wav.find("data");
+    if (data == std::string::npos) return -1;
+    const int16_t* samples = reinterpret_cast<const int16_t*>(wav.data() + data + 8);
+    size_t frames = (wav.size() - data - 8) / 4;
+    double sum = 0;
+    size_t count = 0;
+    for (size_t f = size_t(from_ms) * 44100 / 1000; f < size_t(to_ms) * 44100 / 1000 && f < frames; ++f, ++count)
+        sum += double(samples[f * 2]) * samples[f * 2];
+    return count ? std::sqrt(sum / double(count)) : 0;
+}
+
+TEST(Buttons, AnExtendedButtonsHoverPlaysItsSound) {
+    GameDir game;
+    write_pictures(game);
+    game.write_bytes("tone.wav", pcm_wave(44100, 1, 16, test_tone(44100, 1, 16000, 100)));
+    game.write_script("0.txt", "*define\ngame\n*start\nlsp 11,\":c;c.bmp\",200,100\nbtndef clear\n"
+                               "exbtn 11,1,\"S1,(tone.wav)\"\nbtnwait %1\nend\n");
+    game.write_bytes("input.txt", "at 1000 move 210 110\nat 1400 click 210 110\n");
+    GameDir io;
+    RunResult r = run_kaleid(game, {"--input", game.file("input.txt"), "--record-audio", io.file("mix.wav")});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::string wav = io.read_bytes("mix.wav");
+    EXPECT_LT(rms(wav, 600, 950), 1.0);
+    EXPECT_GT(rms(wav, 1050, 1350), 1000);
 }
 
 TEST(Buttons, AutoClickPressesTheFirstButton) {
