@@ -316,6 +316,38 @@ TEST(Buttons, AnExtendedButtonsHoverPlaysItsSound) {
     EXPECT_GT(rms(wav, 1050, 1350), 1000);
 }
 
+TEST(Buttons, OnlyThePlainWaitsHideTheTextWindow) {
+    struct Case {
+        std::string define, wait;
+        bool hidden;
+    };
+    for (const Case& c : std::vector<Case>{{"", "btnwait", true},
+                                           {"", "btnwait2", true},
+                                           {"btnnowindowerase\n", "btnwait", false},
+                                           {"", "textbtnwait", false}}) {
+        GameDir game;
+        game.write_script("0.txt", "*define\n" + c.define + "game\n*start\nbg white,1\nあいうえお\nbtndef clear\n"
+                                   "btn 1,300,300,10,10,0,0\n" + c.wait + " %1\nend\n");
+        GameDir io;
+        RunResult r = run_kaleid(game, {"--max-time", "2000", "--screenshot", io.file("shot.bmp")});
+        ASSERT_EQ(r.exit_code, 3) << r.err;
+        std::string bmp = io.read_bytes("shot.bmp");
+        ASSERT_EQ(bmp.size(), 54u + 640 * 3 * 480);
+        EXPECT_EQ(pixel(bmp, 300, 200) == White, c.hidden) << c.define << c.wait;
+    }
+}
+
+TEST(Buttons, TextbtnwaitEndsWithTheSkipKeyLikeAClickWait) {
+    const std::string buttons = "btndef clear\nbtn 1,100,100,40,30,0,0\n";
+    Played text = play("", buttons + "textbtnwait %1\nmov %2,1\nend\n", "at 1000 down ctrl\n");
+    ASSERT_EQ(text.exit_code, 0) << text.err;
+    EXPECT_EQ(numeric(text, 1), 0);
+    EXPECT_EQ(numeric(text, 2), 1);
+    Played plain = play("", buttons + "btnwait2 %1\nend\n", "at 1000 down ctrl\nat 1200 click 110 110\n");
+    ASSERT_EQ(plain.exit_code, 0) << plain.err;
+    EXPECT_EQ(numeric(plain, 1), 1);
+}
+
 TEST(Buttons, AutoClickPressesTheFirstButton) {
     GameDir game;
     write_pictures(game);
