@@ -162,4 +162,10 @@ void clear_buttons(InteractionFloor& state) {
     clear_button_key_reports(state);
 }
 
+void reset_buttons(InteractionFloor& state) {
+    clear_buttons(state);
+    surface_free(state.buttons.image);
+    state.buttons.image_tag.clear();
+}
+
 }  // namespace kaleid

@@ -74,5 +74,7 @@ void button_pointer_spot(GraphicsFloor& state, const ButtonState& buttons, const
 
 // btndef: the settings back to their defaults and the table emptied.
 void clear_buttons(InteractionFloor& state);
+// The game's reset: as btndef, and the button image released.
+void reset_buttons(InteractionFloor& state);
 
 }  // namespace kaleid

@@ -175,6 +175,15 @@ TEST(Buttons, BtnwaitKeepsTheTableAfterZeroAndClearsItAfterAButton) {
     EXPECT_EQ(numeric(r, 5), 6);  // btnwait2 keeps it
 }
 
+TEST(Buttons, AResetForgetsTheButtons) {
+    Played r = play("", "if %200 = 1 goto *after\nmov %200,1\nbtndef clear\nbtn 1,100,100,40,30,0,0\nreset\n"
+                        "*after\nbtnwait %1\nend\n",
+                    "at 1000 click 110 110\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(numeric(r, 200), 1);
+    EXPECT_EQ(numeric(r, 1), 0);
+}
+
 TEST(Buttons, TableCommandsAndTheirMends) {
     struct Case {
         std::string script, input;
