@@ -387,5 +387,15 @@ TEST(TextLinks, TbtnwaitGivesTheClickedLinkAndEmptiesTheTable) {
     }
 }
 
+TEST(TextLinks, TheHoveredLinkIsUnderlinedInTheLinkColour) {
+    std::string bmp = shot_after("bg white,1\nあ<1いう>と<2えお>\ntbtnwait %1\nend\n", "at 1500 move 150 30\n");
+    ASSERT_EQ(bmp.size(), 54u + 640 * 3 * 480);
+    // Link 2 spans x 125 … 176; its bar lies on the line's last two rows.
+    EXPECT_EQ(pixel(bmp, 130, 43), 0xFFFF40u);
+    EXPECT_EQ(pixel(bmp, 176, 42), 0xFFFF40u);
+    EXPECT_NE(pixel(bmp, 60, 43), 0xFFFF40u);
+    EXPECT_NE(pixel(bmp, 177, 43), 0xFFFF40u);
+}
+
 }  // namespace
 }  // namespace kaleid::test
