@@ -60,6 +60,12 @@ public:
     // a wait, before the first option is drawn.
     virtual void begin_choice_buttons(Core& core) = 0;
     virtual void draw_choice_button(Core& core, int32_t option, int32_t x, int32_t y, bool hovered) = 0;
+    // A button wait that reads like a click wait ends with the reading modes:
+    // skip mode or the skip key, and with `timers` auto mode's delay or
+    // autoclick's time since `start`.
+    virtual bool reading_ends_wait(Core& core, int64_t start, bool timers) = 0;
+    // Option texts drawn by a button wait end the text page, which goes to the log.
+    virtual void end_text_page(Core& core) = 0;
 
     // The `game` command ends the define block.
     virtual void game_started(Core& core) = 0;

@@ -15,6 +15,7 @@ constexpr size_t MaxDigits = 18;
 struct Reader {
     GraphicsFloor& state;
     std::string_view text;
+    SpriteNumbers numbers;
     size_t at = 0;
 
     char peek() const { return at < text.size() ? text[at] : '\0'; }
@@ -34,15 +35,27 @@ struct Reader {
     }
 };
 
-void hide(GraphicsFloor& state, int32_t number) {
-    SpriteSlot& slot = sprite_slot(state, number);
+// Null for a number that the commands pass over.
+SpriteSlot* slot_for(Reader& r, int32_t number) {
+    if (r.numbers == SpriteNumbers::Ignored && (number < 0 || number >= SpriteTable::Count)) return nullptr;
+    return &sprite_slot(r.state, number);
+}
+
+void hide(Reader& r, int32_t number) {
+    SpriteSlot* found = slot_for(r, number);
+    if (!found) return;
+    SpriteSlot& slot = *found;
+    GraphicsFloor& state = r.state;
     if (!sprite_defined(slot) || !slot.visible) return;
     slot.visible = false;
     mark_sprite(state, slot);
 }
 
-void show_cell(GraphicsFloor& state, int32_t number, int32_t cell) {
-    SpriteSlot& slot = sprite_slot(state, number);
+void show_cell(Reader& r, int32_t number, int32_t cell) {
+    SpriteSlot* found = slot_for(r, number);
+    if (!found) return;
+    SpriteSlot& slot = *found;
+    GraphicsFloor& state = r.state;
     if (!sprite_defined(slot)) return;
     if (slot.visible && slot.surface.cell == cell) return;
     slot.visible = true;
@@ -50,8 +63,11 @@ void show_cell(GraphicsFloor& state, int32_t number, int32_t cell) {
     mark_sprite(state, slot);
 }
 
-void move(GraphicsFloor& state, int32_t number, int32_t x, int32_t y) {
-    SpriteSlot& slot = sprite_slot(state, number);
+void move(Reader& r, int32_t number, int32_t x, int32_t y) {
+    SpriteSlot* found = slot_for(r, number);
+    if (!found) return;
+    SpriteSlot& slot = *found;
+    GraphicsFloor& state = r.state;
     if (!sprite_defined(slot)) return;
     mark_sprite(state, slot);
     slot.visible = true;
@@ -72,22 +88,22 @@ void play(Reader& r) {
 
 }  // namespace
 
-void apply_sprite_script(GraphicsFloor& state, std::string_view script) {
-    Reader r{state, script.substr(0, script.find('\0'))};
+void apply_sprite_script(GraphicsFloor& state, std::string_view script, SpriteNumbers numbers) {
+    Reader r{state, script.substr(0, script.find('\0')), numbers};
     for (;;) {
         while (r.peek() == ' ' || r.peek() == '\t') ++r.at;
         if (r.at >= r.text.size()) return;
         const char command = static_cast<char>(r.peek() | 0x20);
         ++r.at;
         switch (command) {
-            case 'c': hide(state, r.number()); break;
+            case 'c': hide(r, r.number()); break;
             case 'p': {
                 int32_t n = r.number(), cell = 0;
                 if (r.peek() == ',') {
                     ++r.at;
                     cell = r.number();
                 }
-                show_cell(state, n, cell);
+                show_cell(r, n, cell);
                 break;
             }
             case 'm': {
@@ -96,7 +112,7 @@ void apply_sprite_script(GraphicsFloor& state, std::string_view script) {
                 if (r.at < r.text.size()) ++r.at;
                 int32_t x = r.number();
                 if (r.at < r.text.size()) ++r.at;
-                move(state, n, x, r.number());
+                move(r, n, x, r.number());
                 break;
             }
             case 's': play(r); break;

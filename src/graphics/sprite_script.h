@@ -14,7 +14,12 @@ namespace kaleid {
 
 struct GraphicsFloor;
 
+// What a command does with a number that is no sprite's: a script error
+// (spstr), or nothing, as for a slot not in use (extended buttons).
+enum class SpriteNumbers { Checked, Ignored };
+
 // Errors end the run through report_error.
-void apply_sprite_script(GraphicsFloor& state, std::string_view script);
+void apply_sprite_script(GraphicsFloor& state, std::string_view script,
+                         SpriteNumbers numbers = SpriteNumbers::Checked);
 
 }  // namespace kaleid

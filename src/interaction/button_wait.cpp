@@ -5,6 +5,8 @@
 #include "engine/host.h"
 #include "engine/modes.h"
 #include "graphics/animation.h"
+#include "graphics/effects.h"
+#include "interaction/button_states.h"
 #include "interaction/buttons.h"
 #include "interaction/floor.h"
 #include "interaction/input.h"
@@ -24,6 +26,8 @@ struct Wait {
     int32_t hovered = -1;  // index into the table
     bool skip_at_start = false;
     bool auto_at_start = false;
+    bool texts_drawn = false;
+    bool keep_window = false;
     KeyStepper keys;
     KeyReportWait reports;
 };
@@ -33,31 +37,20 @@ const Button* button(InteractionFloor& state, int32_t index) {
     return &state.buttons.table[static_cast<size_t>(index)];
 }
 
-// Only custom-choice buttons have states of their own so far.
-void draw_state(InteractionFloor& state, int32_t index, bool hovered) {
-    const Button* b = button(state, index);
-    if (!b || !is_custom_choice_button(*b)) return;
-    state.host->draw_choice_button(state, custom_choice_option(*b), b->left, b->top, hovered);
-}
-
-void draw_normal_states(InteractionFloor& state) {
-    bool first = true;
-    for (int32_t i = 0; i < static_cast<int32_t>(state.buttons.table.size()); ++i) {
-        if (!is_custom_choice_button(state.buttons.table[static_cast<size_t>(i)])) continue;
-        if (first) state.host->begin_choice_buttons(state);
-        first = false;
-        draw_state(state, i, false);
-    }
-}
-
 void hover(InteractionFloor& state, Wait& wait, int32_t index) {
     if (index == wait.hovered) return;
-    draw_state(state, wait.hovered, false);
-    draw_state(state, index, true);
+    draw_button_state(state, wait.hovered, false);
+    draw_button_state(state, index, true);
     wait.hovered = index;
 }
 
+bool reading_like_text(const InteractionFloor& state) {
+    return state.buttons.text_button_mode && !state.buttons.select_button_mode;
+}
+
 int32_t finish(InteractionFloor& state, const Wait& wait, int32_t result) {
+    // Option texts drawn into the text window make a page of their own.
+    if (wait.texts_drawn && !state.buttons.select_button_mode) state.host->end_text_page(state);
     state.buttons.last_wait_time = static_cast<int32_t>(state.backend->now_ms() - wait.start);
     return result;
 }
@@ -66,10 +59,6 @@ int32_t clicked(InteractionFloor& state, const Wait& wait) {
     state.input.left_click = false;
     const Button* b = button(state, wait.hovered);
     return finish(state, wait, b ? b->id : 0);
-}
-
-bool reading_like_text(const InteractionFloor& state) {
-    return state.buttons.text_button_mode && !state.buttons.select_button_mode;
 }
 
 void start(InteractionFloor& state, Wait& wait) {
@@ -90,7 +79,7 @@ void start(InteractionFloor& state, Wait& wait) {
     remove_all_messages(queue, MessageKind::Char);
     pump_one(state);
     clear_clicks(state);
-    draw_normal_states(state);
+    wait.texts_drawn = draw_normal_states(state);
 }
 
 bool timed_out(InteractionFloor& state, const Wait& wait) {
@@ -101,20 +90,31 @@ bool timed_out(InteractionFloor& state, const Wait& wait) {
 
 bool left_the_area(const InteractionFloor& state, int32_t y) {
     int32_t area = state.buttons.area_y;
-    return (area > 0 && y < area) || (area < 0 && y > -area);
+    return (area > 0 && y < area) || (area < 0 && int64_t{y} > -int64_t{area});
+}
+
+int32_t leave_area(InteractionFloor& state, const Wait& wait) {
+    if (!wait.keep_window) {
+        const int32_t w = state.script.screen_width, h = state.script.screen_height;
+        show_instant(state, {0, 0, w - 1, h - 1});
+    }
+    return finish(state, wait, -4);
 }
 
 void move_to_button(InteractionFloor& state, int32_t index) {
     const Button* b = button(state, index);
-    if (b) state.backend->warp_mouse(b->left, b->top);
+    if (!b) return;
+    int32_t x = 0, y = 0;
+    button_pointer_spot(state, state.buttons, *b, x, y);
+    state.backend->warp_mouse(x, y);
 }
 
 // A message's share of the wait: its result, or nothing to go on.
 std::optional<int32_t> handle(InteractionFloor& state, Wait& wait, const Message& message) {
     const KeyReports& reports = state.input.reports;
     if (message.kind == MessageKind::MouseMove) {
-        if (left_the_area(state, message.y)) return finish(state, wait, -4);
-        hover(state, wait, button_at(state.buttons, message.x, message.y));
+        if (left_the_area(state, message.y)) return leave_area(state, wait);
+        hover(state, wait, button_under(state, state.buttons, message.x, message.y));
     }
     if (!reports.report_cursor) {
         int32_t step = key_step(state, wait.keys, message);
@@ -133,32 +133,49 @@ std::optional<int32_t> handle(InteractionFloor& state, Wait& wait, const Message
     return std::nullopt;
 }
 
+// Auto-click aims at the first button, where a click on it lands.
+void tell_where_to_click(InteractionFloor& state) {
+    if (state.buttons.table.empty()) {
+        state.backend->waiting_for_click();
+        return;
+    }
+    int32_t x = 0, y = 0;
+    button_pointer_spot(state, state.buttons, state.buttons.table.front(), x, y);
+    state.backend->waiting_for_click_at(x, y);
+}
+
+// The steps of one turn of the loop before a message is taken; a result
+// ends the wait.
+std::optional<int32_t> before_message(InteractionFloor& state, const Wait& wait) {
+    const KeyReports& reports = state.input.reports;
+    if (reports.report_skip_change && skip_mode_on(state) != wait.skip_at_start) return finish(state, wait, -60);
+    if (reports.report_skip_change && auto_mode_on(state) != wait.auto_at_start) return finish(state, wait, -61);
+    if (reading_like_text(state) && state.host->reading_ends_wait(state, wait.start, false)) return 0;
+    if (state.interpreter.reset_pending) return 0;
+    if (timed_out(state, wait)) {
+        state.buttons.last_wait_time = state.buttons.timeout_ms;
+        return reports.report_wheel ? -5 : -2;
+    }
+    if (reading_like_text(state) && state.host->reading_ends_wait(state, wait.start, true)) return 0;
+    return std::nullopt;
+}
+
 }  // namespace
 
-int32_t button_wait(InteractionFloor& state) {
+int32_t button_wait(InteractionFloor& state, bool keep_window) {
     Wait wait;
+    wait.keep_window = keep_window;
     start(state, wait);
+    if (reading_like_text(state) && state.host->reading_ends_wait(state, state.backend->now_ms(), false)) return 0;
     if (!state.input.mode_verso) {
         int32_t x = 0, y = 0;
         state.backend->mouse_position(x, y);
         post_message(state.backend->queue(), {MessageKind::MouseMove, x, y, 0});
     }
     wait.start = state.backend->now_ms();
-    if (state.buttons.table.empty()) {
-        state.backend->waiting_for_click();
-    } else {
-        const Button& first = state.buttons.table.front();
-        state.backend->waiting_for_click_at(first.left, first.top);
-    }
-    const KeyReports& reports = state.input.reports;
+    tell_where_to_click(state);
     for (;;) {
-        if (reports.report_skip_change && skip_mode_on(state) != wait.skip_at_start) return finish(state, wait, -60);
-        if (reports.report_skip_change && auto_mode_on(state) != wait.auto_at_start) return finish(state, wait, -61);
-        if (state.interpreter.reset_pending) return 0;
-        if (timed_out(state, wait)) {
-            state.buttons.last_wait_time = state.buttons.timeout_ms;
-            return reports.report_wheel ? -5 : -2;
-        }
+        if (std::optional<int32_t> result = before_message(state, wait)) return *result;
         state.backend->sleep_ms(2);
         Message message;
         if (take_message(state.backend->queue(), message)) {

@@ -10,7 +10,8 @@ namespace kaleid {
 struct InteractionFloor;
 
 // Runs with the table's text and select modes as the calling command set
-// them; the table is kept.
-int32_t button_wait(InteractionFloor& state);
+// them; the table is kept. `keep_window`: the text window stays on the
+// screen when the pointer leaves the button area.
+int32_t button_wait(InteractionFloor& state, bool keep_window = false);
 
 }  // namespace kaleid

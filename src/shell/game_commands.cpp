@@ -10,12 +10,14 @@
 #include "graphics/graphics_commands.h"
 #include "graphics/image_tools.h"
 #include "graphics/scene.h"
+#include "interaction/button_commands.h"
 #include "interaction/input_commands.h"
 #include "interaction/traps.h"
 #include "plugin/plugin_commands.h"
 #include "save/save_commands.h"
 #include "shell/shell_commands.h"
 #include "sound/sound_commands.h"
+#include "text/button_wait_commands.h"
 #include "text/choice_commands.h"
 #include "text/click_wait.h"
 #include "text/text_commands.h"
@@ -27,8 +29,9 @@ const CommandTable& game_command_table() {
         engine_commands(), condition_commands(), control_flow_commands(), variable_commands(),
         value_commands(), string_commands(), environment_commands(), program_commands(),
         archive_commands(), graphics_commands(), file_commands(), sprite_commands(), scene_commands(),
-        effect_commands(), image_tool_commands(), sound_commands(), music_commands(), volume_commands(), interaction_commands(),
-        trap_commands(), text_commands(), click_wait_commands(), choice_commands(),
+        effect_commands(), image_tool_commands(), sound_commands(), music_commands(), volume_commands(),
+        interaction_commands(), trap_commands(), button_commands(), text_commands(), click_wait_commands(),
+        choice_commands(), button_wait_commands(),
         save_commands(), plugin_commands(), shell_commands(), window_commands(), unbuilt_commands(),
     });
     install_command_table(table);

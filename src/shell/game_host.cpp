@@ -14,6 +14,7 @@
 #include "sound/channels.h"
 #include "sound/sounds.h"
 #include "sound/voices.h"
+#include "text/button_wait_commands.h"
 #include "text/choices.h"
 #include "text/click_wait.h"
 #include "text/text_layer.h"
@@ -55,6 +56,10 @@ public:
     void draw_choice_button(Core& core, int32_t option, int32_t x, int32_t y, bool hovered) override {
         draw_custom_choice(game(core), option, x, y, hovered);
     }
+    bool reading_ends_wait(Core& core, int64_t start, bool timers) override {
+        return kaleid::reading_ends_wait(game(core), start, timers);
+    }
+    void end_text_page(Core& core) override { end_choice_page(game(core)); }
 
     void game_started(Core& core) override { apply_game_default_font(game(core)); }
     void save_error_slot(Core& core) override { kaleid::save_error_slot(game(core)); }

@@ -18,6 +18,7 @@
 #include "engine/trace.h"
 #include "engine/variables.h"
 #include "graphics/screen.h"
+#include "interaction/buttons.h"
 #include "interaction/input.h"
 #include "interaction/traps.h"
 #include "interaction/waits.h"
@@ -121,6 +122,7 @@ void reset_game(EngineState& state) {
     reset_text_output(state);
     reset_click_waits(state);
     reset_traps(state);
+    reset_buttons(state);
     clear_clicks(state);
     reset_save_state(state);
     state.call_stack.depth = 0;

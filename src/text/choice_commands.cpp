@@ -152,7 +152,7 @@ void cmd_selectbtnwait(TextFloor& state) {
     int32_t variable = read_numeric_destination(state, "textbtnwaitの第一引数は数字変数です。");
     state.buttons.text_button_mode = true;
     state.buttons.select_button_mode = true;
-    store_clamped(state, variable, button_wait(state));
+    store_clamped(state, variable, button_wait(state, state.text_window.setup.buttons_keep_window));
 }
 
 }  // namespace
