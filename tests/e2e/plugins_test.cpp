@@ -87,7 +87,7 @@ TEST_F(PluginE2e, ExportsReportTheEngineState) {
                    "*define\nnoloaderror\ngame\n*start\n"
                    "lsp 6,\":a/2,100000,1;alpha.bmp\",0,0\n"
                    "exec_dll \"probe.dll/size;spritedata 6;spritedata 1000;handles;font;alloc pic.bmp;"
-                   "alloc missing.bmp;result 7\"\n"
+                   "alloc missing.bmp;events 10;result 7\"\n"
                    "getret %1\ngetret $1\n"
                    "exec_dll \"probe.dll\"\ngetret $2\nend\n");
     ASSERT_EQ(run.result.exit_code, 0) << run.result.err;
@@ -95,7 +95,7 @@ TEST_F(PluginE2e, ExportsReportTheEngineState) {
     // The alpha sprite of 400 pixels in 2 cells is drawn 100 wide; a sprite
     // number outside the table answers 0 and writes nothing.
     EXPECT_EQ(run.dump["string"]["1"].text,
-              "handles,640 480,100 20 2 2,-1 -1 -1 0,1 1 1,13 -7,32 16 0 1,0 0 0 0");
+              "handles,640 480,100 20 2 2,-1 -1 -1 0,1 1 1,13 -7,32 16 0 1,0 0 0 0,ok");
     // Without '/' the library gets an empty option text.
     EXPECT_EQ(run.dump["string"]["2"].text, "handles,-");
 }
@@ -220,6 +220,8 @@ TEST_F(PluginE2e, FinalizeRunsOnEveryWayOut) {
     } cases[] = {
         {"end", "end\n", "", 0},
         {"close", "wait 5000\nend\n", "at 1000 close\n", 0},
+        // The plug-in is told the engine quits and returns; the close follows.
+        {"close inside a plug-in", "exec_dll \"probe.dll/events 1000000\"\nend\n", "at 1000 close\n", 0},
         {"error", "layermessage 40,\"x\"\nend\n", "", 1},
         {"error in a plug-in", "exec_dll \"probe.dll/alloc missing.bmp\"\nend\n", "", 1},
     };
