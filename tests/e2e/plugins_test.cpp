@@ -3,7 +3,10 @@
 // and what the engine does with plug-ins that hand it nonsense.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -306,6 +309,24 @@ TEST_F(PluginE2e, GarbageFromAPluginIsSurvived) {
     EXPECT_EQ(run.dump["string"]["1"].text, std::string(255, 'A'));
     EXPECT_EQ(run.dump["numeric"]["2"].number, -2147483648.0);
     EXPECT_EQ(run.dump["string"]["2"].text, std::string(255, 'A'));
+}
+
+// The functions of the executable that libraries see: the twenty of the
+// interface and the entry point, nothing of the engine's insides.
+TEST(PluginExports, TheExecutableExportsTheInterface) {
+    if (::access("/usr/bin/nm", X_OK) != 0) GTEST_SKIP() << "no nm";
+    RunResult r = run_program({"/usr/bin/nm", "-D", "--defined-only", KALEID_BINARY});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::set<std::string> functions;
+    std::istringstream lines(r.out);
+    for (std::string address, kind, name; lines >> address >> kind >> name;)
+        if (kind == "T") functions.insert(name);
+    EXPECT_EQ(functions, (std::set<std::string>{"AllocDIB", "BltBGTo", "BltSpriteTo", "DrawBG", "DrawBG2",
+                                                 "DrawClear", "DrawFill", "DrawSP", "DrawSP2", "FreeDIB",
+                                                 "GetSpriteData", "KLAGetFile", "KaleidDoEvents", "KaleidGetDestDC",
+                                                 "KaleidGetFontType", "KaleidGetSrcDC", "KaleidGetWindow",
+                                                 "KaleidGetWindowSize", "KaleidRefreshWindow", "RenderSprite",
+                                                 "main"}));
 }
 
 TEST_F(PluginE2e, ExamplePlugins) {
