@@ -10,7 +10,7 @@
  * calls them only on the engine's thread, from within one of the engine's
  * calls into the plug-in (KaleidPlugInMain, a layer's entry points, an
  * effect library's Effect). Called at any other time they do nothing and
- * return 0.
+ * return 0 (KaleidDoEvents returns nonzero, so that a loop on it ends).
  *
  * Pictures are Windows device-independent bitmaps: 24-bit pixels stored blue,
  * green, red, rows bottom-up (the first row in memory is the bottom of the
