@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/commands.h"
+#include "platform/platform.h"
 
 namespace kaleid {
 
@@ -74,6 +75,11 @@ public:
     // Plays a sound file once on one of the sound channels (a sprite-control
     // string's S command); an empty name stops the channel.
     virtual void play_channel_once(Core& core, int32_t channel, std::string_view name) = 0;
+    // Transition type 99: the effect library that `library` names (its
+    // name, '/', options) draws over the rectangle in `duration` ms; false
+    // when the game directory holds no such library or it has no Effect.
+    virtual bool run_effect_library(Core& core, std::string_view library, const PixelRect& rect,
+                                    int32_t duration) = 0;
     // A token that names no command in the game block (the voice shortcuts);
     // false when nothing knows it.
     virtual bool run_unknown_command(Core& core, std::string_view name) = 0;

@@ -14,8 +14,12 @@ bool input_waiting(GraphicsFloor& state) {
     return has_message_other_than(state.backend->queue(), MessageKind::Timer);
 }
 
-// Layer plug-ins' timers are called here once they exist.
-void tick_layer_plugin(GraphicsFloor&, SpriteSlot&) {}
+// A layer plug-in's timer; true when its picture changed.
+bool tick_layer_plugin(GraphicsFloor& state, const SpriteSlot& slot) {
+    const LayerOverlay& layers = state.overlays.layers;
+    const int32_t layer = layer_plugin_number(slot.tag);
+    return layers.tick && layer >= 0 && layers.tick(state, layer);
+}
 
 int32_t delay_of_cell(const Surface& s) {
     if (s.cell_delay != -1) return s.cell_delay;
@@ -56,7 +60,7 @@ void animate_layers(GraphicsFloor& state) {
         if (slot.tag.empty() || !slot.visible) continue;
         if (input_waiting(state)) return;
         if (slot.tag[0] == '*') {
-            tick_layer_plugin(state, slot);
+            marked = tick_layer_plugin(state, slot) || marked;
         } else if (advance_cell(slot.surface, now)) {
             mark_sprite(state, slot);
             marked = true;

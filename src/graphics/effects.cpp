@@ -399,9 +399,28 @@ void hold(Run& run) {
     }
 }
 
-[[noreturn]] void library_effect(GraphicsFloor& state) {
-    // Effect libraries are not loaded yet: every library is one that cannot be used.
-    report_error(state, "エラー", msg("エフェクトに指定したDLLが不正です"));
+// Type 99: the library draws the transition; the engine only sees that the
+// new picture is shown afterwards, whatever the library did.
+void library_effect(GraphicsFloor& state, int32_t duration, std::string_view library, const PixelRect* rect,
+                    bool skipping) {
+    EffectState& fx = state.effects;
+    const int32_t W = state.script.screen_width, H = state.script.screen_height;
+    PixelRect r = rect ? *rect : PixelRect{0, 0, W - 1, H - 1};
+    r.left = std::clamp(r.left, 0, W - 1);
+    r.right = std::clamp(r.right, 0, W - 1);
+    r.top = std::clamp(r.top, 0, H - 1);
+    r.bottom = std::clamp(r.bottom, 0, H - 1);
+    int32_t d = duration;
+    if (fx.speed == 1) d /= 2;
+    if (skipping && !fx.cut) d /= 8;
+    if (!rect_empty(r) && !state.host->run_effect_library(state, library, r, d))
+        report_error(state, "エラー", msg("エフェクトに指定したDLLが不正です"));
+    state.screen.dirty = DirtyRect{};
+    if (rect_empty(r)) return;
+    copy_rect(state.screen.compose, state.screen.display, r.left, r.top, r.right, r.bottom);
+    copy_rect(state.screen.display, state.screen.window_buffer, r.left, r.top, r.right, r.bottom);
+    present_window(state, r);
+    pause(state, fx.blank);
 }
 
 PixelRect dirty_as_rect(const DirtyRect& d) { return {d.left, d.top, d.right, d.bottom}; }
@@ -411,7 +430,8 @@ PixelRect dirty_as_rect(const DirtyRect& d) { return {d.left, d.top, d.right, d.
 void run_effect(GraphicsFloor& state, int32_t type, int32_t duration, std::string_view image, const PixelRect* rect) {
     EffectState& fx = state.effects;
     const bool skipping = state.host->is_skipping(state);
-    if (type == 99 && !(fx.speed == 2 || (fx.cut && skipping))) library_effect(state);
+    if (type == 99 && !(fx.speed == 2 || (fx.cut && skipping)))
+        return library_effect(state, duration, image, rect, skipping);
     if (type == -1) report_error(state, "エラー", msg("未定義のエフェクトを使いました"));
     if (type == 0) return;
     const int32_t W = state.script.screen_width, H = state.script.screen_height;

@@ -14,7 +14,11 @@ namespace {
 // Layers that other parts of the engine will draw; nothing yet.
 void compose_screen_filters(GraphicsFloor&, const ClipRect&) {}
 void compose_bars_and_numbers(GraphicsFloor&, const ClipRect&) {}
-void draw_layer_plugin(GraphicsFloor&, const SpriteSlot&, const ClipRect&) {}
+void draw_layer_plugin(GraphicsFloor& state, const SpriteSlot& slot, const ClipRect& area) {
+    const LayerOverlay& layers = state.overlays.layers;
+    const int32_t layer = layer_plugin_number(slot.tag);
+    if (layers.draw && layer >= 0) layers.draw(state, layer, area);
+}
 
 bool covers_screen(const GraphicsFloor& state, const Surface& s, int32_t x, int32_t y) {
     return s.mode == TransparencyMode::Copy && surface_has_image(s) && x <= 0 && y <= 0 &&

@@ -35,9 +35,20 @@ struct SceneOverlay {
     void (*before_scene_change)(GraphicsFloor& state, bool for_pictures) = nullptr;
 };
 
+// The layer plug-ins that sprite slots tagged "*n" show, lent by the layer
+// above that loads them. Empty: such a slot draws and ticks nothing.
+struct LayerOverlay {
+    // The animation tick's turn for layer n; true when its picture changed
+    // (the whole screen is marked dirty then).
+    bool (*tick)(GraphicsFloor& state, int32_t layer) = nullptr;
+    // Draws layer n over an area of ComposeSurface.
+    void (*draw)(GraphicsFloor& state, int32_t layer, const PixelRect& area) = nullptr;
+};
+
 // Registered once when the game is assembled; resets of the scene keep them.
 struct SceneOverlays {
     SceneOverlay text_window;
+    LayerOverlay layers;
 };
 
 struct SceneState {

@@ -44,6 +44,9 @@ void load_sprite(GraphicsFloor& state, bool visible) {
         slot.x = x;
         slot.y = y;
     }
+    // A layer that cannot exist would be drawn by no one.
+    if (!tag.empty() && tag[0] == '*' && layer_plugin_number(tag) < 0)
+        report_error(state, "エラー", msg("レイヤ番号が不正です"));
     slot.tag = tag.substr(0, MaxTagLength);
     load_image(state, slot.surface, slot.tag);
     slot.visible = visible;

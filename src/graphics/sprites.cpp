@@ -21,6 +21,17 @@ bool is_layer_plugin(const SpriteSlot& slot) {
     return !slot.tag.empty() && slot.tag[0] == '*';
 }
 
+int32_t layer_plugin_number(std::string_view tag) {
+    if (tag.size() < 2 || tag[0] != '*') return -1;
+    int32_t n = 0;
+    for (char c : tag.substr(1)) {
+        if (c < '0' || c > '9') return -1;
+        n = n * 10 + (c - '0');
+        if (n >= 32) return -1;
+    }
+    return n;
+}
+
 void mark_sprite(GraphicsFloor& state, const SpriteSlot& slot) {
     if (is_layer_plugin(slot)) {
         mark_whole_screen(state);

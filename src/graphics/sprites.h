@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "graphics/surface.h"
@@ -32,6 +33,8 @@ SpriteSlot& sprite_slot(GraphicsFloor& state, int32_t number);
 bool sprite_defined(const SpriteSlot& slot);
 // A tag "*n": the slot is layer plug-in n, drawn over the whole screen.
 bool is_layer_plugin(const SpriteSlot& slot);
+// The layer plug-in a tag "*n" shows: n for a decimal 0–31, else -1.
+int32_t layer_plugin_number(std::string_view tag);
 // Marks the slot's area dirty: its picture's box, or the whole screen for a
 // layer plug-in ("*n").
 void mark_sprite(GraphicsFloor& state, const SpriteSlot& slot);

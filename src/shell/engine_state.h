@@ -3,11 +3,11 @@
 #pragma once
 
 #include "shell/app.h"
-#include "text/floor.h"
+#include "plugin/floor.h"
 
 namespace kaleid {
 
-struct EngineState : TextFloor {
+struct EngineState : PluginFloor {
     // Connects the core to the game above it.
     EngineState();
 };

@@ -6,6 +6,8 @@
 #include "engine/errors.h"
 #include "engine/host.h"
 #include "interaction/traps.h"
+#include "plugin/effect_library.h"
+#include "plugin/layers.h"
 #include "save/save_slots.h"
 #include "shell/engine_state.h"
 #include "shell/events.h"
@@ -61,7 +63,13 @@ public:
     }
     void end_text_page(Core& core) override { end_choice_page(game(core)); }
 
-    void game_started(Core& core) override { apply_game_default_font(game(core)); }
+    void game_started(Core& core) override {
+        apply_game_default_font(game(core));
+        initialize_layers(game(core));
+    }
+    bool run_effect_library(Core& core, std::string_view library, const PixelRect& rect, int32_t duration) override {
+        return kaleid::run_effect_library(game(core), library, rect, duration);
+    }
     void save_error_slot(Core& core) override { kaleid::save_error_slot(game(core)); }
 
     void play_channel_once(Core& core, int32_t channel, std::string_view name) override {
@@ -100,6 +108,7 @@ EngineState::EngineState() {
     host = &game_host;
     game_command_table();
     install_text_window_overlay(*this);
+    install_layer_overlay(*this);
 }
 
 }  // namespace kaleid

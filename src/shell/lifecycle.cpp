@@ -26,6 +26,7 @@
 #include "platform/platform.h"
 #include "platform/signals.h"
 #include "platform/text_codec.h"
+#include "plugin/layers.h"
 #include "shell/engine_state.h"
 #include "shell/game_commands.h"
 #include "shell/options.h"
@@ -151,6 +152,7 @@ void check_outside_events(EngineState& state) {
 namespace {
 
 void shutdown(EngineState& state) {
+    finalize_layers(state);
     shutdown_sound(state);
     close_trace(state);
     if (!state.app.temp_dir.empty()) remove_tree(state.app.temp_dir);
