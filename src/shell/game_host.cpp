@@ -37,7 +37,11 @@ public:
     bool pump_one(Core& core) override { return pump_one_message(game(core)); }
     bool is_skipping(Core& core) override { return kaleid::is_skipping(game(core)); }
 
-    void run_text_line(Core& core, Phase phase) override { kaleid::run_text_line(game(core), phase); }
+    // The page's text is about to change what the save point saw.
+    void run_text_line(Core& core, Phase phase) override {
+        settle_save_point(core);
+        kaleid::run_text_line(game(core), phase);
+    }
     void output_text(Core& core, std::string_view segment) override { kaleid::output_text(game(core), segment); }
     bool text_page_is_empty(const Core& core) override { return kaleid::text_page_is_empty(game(core)); }
 
@@ -58,6 +62,7 @@ public:
 
     void game_started(Core& core) override { apply_game_default_font(game(core)); }
     void save_error_slot(Core& core) override { kaleid::save_error_slot(game(core)); }
+    void write_save_point(Core& core) override { kaleid::write_save_point(game(core)); }
 
     void play_channel_once(Core& core, int32_t channel, std::string_view name) override {
         EngineState& state = game(core);

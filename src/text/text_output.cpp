@@ -644,6 +644,7 @@ void reset_text_output(TextFloor& state) {
 }
 
 void output_text(TextFloor& state, std::string_view segment) {
+    settle_save_point(state);
     TextOutputState& out = state.text_output;
     TextWindow& w = state.text_window;
     out.transcript.emplace_back(segment);
