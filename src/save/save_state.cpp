@@ -169,7 +169,8 @@ void set_cell(Surface& surface, int32_t cell) { surface.cell = std::clamp(cell, 
 void read_scene_fields(TextFloor& state, const SaveRecord& r) {
     SceneState& scene = state.scene;
     scene.bg_name = r.background;
-    load_background(state, r.background);
+    // A game that never gave a background has the black one it starts with.
+    load_background(state, r.background.empty() ? std::string("black") : r.background);
     for (size_t i = 0; i < 3; ++i) {
         StandingPicture& p = scene.stand[i];
         surface_release_image(p.surface);
