@@ -1,6 +1,7 @@
 #include "save/save_commands.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "engine/return_values.h"
 #include "engine/save_points.h"
 #include "engine/variables.h"
+#include "platform/files.h"
 #include "platform/local_time.h"
 #include "save/save_record.h"
 #include "save/save_slots.h"
@@ -57,11 +59,25 @@ void cmd_loadgosub(TextFloor& state) {
     state.save.load_gosub = true;
 }
 
+// Saves stay inside the game directory: a folder named from the root, with a
+// drive letter or climbing out with ".." is not taken.
+bool inside_game_directory(std::string_view dir) {
+    if (!dir.empty() && (dir[0] == '\\' || dir[0] == '/')) return false;
+    if (dir.find(':') != std::string_view::npos) return false;
+    for (const std::string& part : split_components(dir))
+        if (part == "..") return false;
+    return true;
+}
+
 void cmd_savedir(TextFloor& state) {
     std::string dir = cut_to_field(read_string(state));
     state.file_log = NameLog{};
     state.label_log = NameLog{};
     if (!dir.empty() && dir.back() == '\\') dir.pop_back();
+    if (!inside_game_directory(dir)) {
+        std::fprintf(stderr, "kaleid: savedir outside the game directory is ignored; saves stay in it\n");
+        dir.clear();
+    }
     state.save.directory = dir;
 }
 

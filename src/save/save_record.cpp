@@ -28,7 +28,7 @@ struct Writer {
         return true;
     }
     bool str(std::string& s) {
-        std::string_view kept(s.data(), std::min(s.size(), std::strlen(s.c_str())));
+        std::string kept = cut_field(std::string_view(s.data(), std::strlen(s.c_str())));
         out.insert(out.end(), kept.begin(), kept.end());
         out.push_back(0);
         return true;

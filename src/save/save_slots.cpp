@@ -66,6 +66,10 @@ std::string fallback_path(const TextFloor& state, int32_t slot) {
 // cannot be written.
 std::string path_for_saving(TextFloor& state, int32_t slot) {
     std::string path = path_for_new_file(slot_name(state, slot));
+    // The save directory is made when the game has not made it.
+    std::error_code made;
+    if (!state.save.directory.empty())
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), made);
     if (directory_writable(path)) return path;
     std::string fallback = fallback_path(state, slot);
     if (fallback.empty()) return path;

@@ -252,5 +252,34 @@ TEST(Saves, SlotQueriesAndTheLoadSubroutine) {
     EXPECT_NE(bad.err.find("savedateの第三引数は数字変数です。"), std::string::npos) << bad.err;
 }
 
+TEST(Saves, TheSaveDirectoryAndTheErrorSlot) {
+    struct Case {
+        std::string define;
+        std::string file;  // where slot 1 lands
+    };
+    for (const Case& c : std::vector<Case>{
+             {"savedir \"sv\\\"\n", "sv/save1.dat"},          // made when missing, the trailing \\ dropped
+             {"savedir \"..\\out\"\n", "save1.dat"},          // never outside the game directory
+             {"", "save1.dat"},
+         }) {
+        GameDir game;
+        game.write_script("0.txt", "*define\n" + c.define + "game\n*start\nsavegame 1\ngetret %1\nend\n");
+        RunResult r = run_kaleid(game);
+        ASSERT_EQ(r.exit_code, 0) << c.define << r.err;
+        EXPECT_EQ(numeric(r, 1), 0) << c.define;
+        EXPECT_TRUE(game.exists(c.file)) << c.define;
+    }
+    GameDir game;
+    game.write_script("0.txt", "*define\nerrorsave\ngame\n*start\nmov %3,5\nbg \"nothere.bmp\",1\nend\n");
+    RunResult r = run_kaleid(game);
+    EXPECT_EQ(r.exit_code, 1);
+    ASSERT_TRUE(game.exists("save999.dat"));
+    // The error slot's place is the failing line (line 5), which now holds the end.
+    game.write_script("0.txt", "*define\ngame\n*start\nloadgame 999\nmov %4,1\nend\n");
+    RunResult loaded = run_kaleid(game);
+    EXPECT_EQ(loaded.exit_code, 0) << loaded.err;
+    EXPECT_EQ(numeric(loaded, 3), 5);
+}
+
 }  // namespace
 }  // namespace kaleid::test
