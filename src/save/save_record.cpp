@@ -49,6 +49,7 @@ struct Reader {
         return true;
     }
     bool str(std::string& s) {
+        if (at >= bytes.size()) return false;
         const uint8_t* begin = bytes.data() + at;
         const void* nul = std::memchr(begin, 0, bytes.size() - at);
         if (!nul) return false;
