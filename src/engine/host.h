@@ -72,6 +72,8 @@ public:
     virtual void game_started(Core& core) = 0;
     // Before an error report: the error save slot.
     virtual void save_error_slot(Core& core) = 0;
+    // A pending save point's snapshot is written from the game as it stands.
+    virtual void write_save_point(Core& core) = 0;
     // Plays a sound file once on one of the sound channels (a sprite-control
     // string's S command); an empty name stops the channel.
     virtual void play_channel_once(Core& core, int32_t channel, std::string_view name) = 0;

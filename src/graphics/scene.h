@@ -70,6 +70,9 @@ void refresh(GraphicsFloor& state, const PixelRect* rect);
 // Tells the overlays that a scene command is about to change the background,
 // or (`for_pictures`) the standing pictures.
 void before_scene_change(GraphicsFloor& state, bool for_pictures);
+// Paints the background surface from a `bg` name: a colour, "black", "white"
+// or a picture tag.
+void load_background(GraphicsFloor& state, const std::string& name);
 // The per-game reset of the scene layers.
 void reset_scene(GraphicsFloor& state);
 // The values every start begins from once the screen size is known: the

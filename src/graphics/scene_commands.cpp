@@ -71,6 +71,8 @@ void release_standing(GraphicsFloor& state, int32_t slot) {
     p.name.clear();
 }
 
+}  // namespace
+
 void load_background(GraphicsFloor& state, const std::string& name) {
     const int32_t w = state.script.screen_width, h = state.script.screen_height;
     SceneState& scene = state.scene;
@@ -92,6 +94,8 @@ void load_background(GraphicsFloor& state, const std::string& name) {
     blit_surface(state, background, centred, nullptr, w / 2 - pw / 2, h / 2 - ph / 2);
     background = std::move(centred);
 }
+
+namespace {
 
 void cmd_bg(GraphicsFloor& state) {
     before_scene_change(state, false);

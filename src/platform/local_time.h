@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace kaleid {
 
@@ -16,5 +18,7 @@ struct LocalTime {
 };
 
 LocalTime local_time_now();
+// The last modification of a file, in local time; nullopt when it cannot be read.
+std::optional<LocalTime> file_modified_local_time(const std::string& path);
 
 }  // namespace kaleid

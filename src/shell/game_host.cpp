@@ -40,7 +40,11 @@ public:
     bool pump_one(Core& core) override { return pump_one_message(game(core)); }
     bool is_skipping(Core& core) override { return kaleid::is_skipping(game(core)); }
 
-    void run_text_line(Core& core, Phase phase) override { kaleid::run_text_line(game(core), phase); }
+    // The page's text is about to change what the save point saw.
+    void run_text_line(Core& core, Phase phase) override {
+        settle_save_point(core);
+        kaleid::run_text_line(game(core), phase);
+    }
     void output_text(Core& core, std::string_view segment) override { kaleid::output_text(game(core), segment); }
     bool text_page_is_empty(const Core& core) override { return kaleid::text_page_is_empty(game(core)); }
 
@@ -71,6 +75,7 @@ public:
         return kaleid::run_effect_library(game(core), library, rect, duration);
     }
     void save_error_slot(Core& core) override { kaleid::save_error_slot(game(core)); }
+    void write_save_point(Core& core) override { kaleid::write_save_point(game(core)); }
 
     void play_channel_once(Core& core, int32_t channel, std::string_view name) override {
         EngineState& state = game(core);

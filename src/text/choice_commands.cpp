@@ -102,7 +102,7 @@ void cmd_selectcolor(TextFloor& state) {
 void cmd_csel(TextFloor& state) {
     ChoiceState& choices = state.choices;
     choices.custom_count = read_option_list(state, OptionList::CustomLabelled, "csel");
-    state.save.save_points_on = false;
+    disable_save_point_once(state);
     TextWindow& w = state.text_window;
     ensure_text_layers(state);
     w.window_in_scene = true;

@@ -661,6 +661,7 @@ void record_segment(TextFloor& state, std::string_view segment) {
 }  // namespace
 
 void output_text(TextFloor& state, std::string_view segment) {
+    settle_save_point(state);
     TextOutputState& out = state.text_output;
     TextWindow& w = state.text_window;
     record_segment(state, segment);
