@@ -7,13 +7,17 @@
 
 #include "graphics/blit.h"
 #include "graphics/floor.h"
+#include "graphics/gauges.h"
+#include "graphics/screen_filters.h"
 
 namespace kaleid {
 namespace {
 
-// Layers that other parts of the engine will draw; nothing yet.
-void compose_screen_filters(GraphicsFloor&, const ClipRect&) {}
-void compose_bars_and_numbers(GraphicsFloor&, const ClipRect&) {}
+void compose_screen_filters(GraphicsFloor& state, const ClipRect& area) {
+    apply_screen_filters(state.filters, state.screen.compose, area);
+}
+void compose_bars_and_numbers(GraphicsFloor& state, const ClipRect& area) { compose_gauges(state, area); }
+// Layer plug-ins are drawn by a part of the engine still to come.
 void draw_layer_plugin(GraphicsFloor&, const SpriteSlot&, const ClipRect&) {}
 
 bool covers_screen(const GraphicsFloor& state, const Surface& s, int32_t x, int32_t y) {
@@ -239,6 +243,9 @@ void reset_scene(GraphicsFloor& state) {
     scene.stand_order.clear();
     scene.all_sprites_hidden = false;
     reset_sprites(state);
+    reset_gauges(state.gauges);
+    state.filters = ScreenFilters{};
+    surface_reset(state.screenshot);
     state.screen.dirty = DirtyRect{};
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/surface.h"
+
 namespace kaleid {
 
 struct InteractionFloor;
@@ -24,6 +26,7 @@ struct Button {
 
 struct ButtonState {
     std::vector<Button> table;
+    Surface picture;  // what btndef loaded: the buttons' and blt's source
     int32_t mask_threshold = -1;
     int32_t timeout_ms = -1;
     bool timeout_waits_voice = false;
