@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,41 @@ TEST(ScreenFilters, TintsAreKeptWithinAByte) {
     Surface s = solid(2, 2, 0xFFFFFF);
     apply_screen_filters(f, s, {0, 0, 1, 1});
     EXPECT_EQ(rgb_at(s, 0, 0), 0xFF00FFu);
+}
+
+// Every pixel of a noisy picture by the formula, in long rows (where the
+// filter takes many pixels a step) and short ones, over whole pictures and areas.
+TEST(ScreenFilters, EveryPixelFollowsTheFormula) {
+    std::mt19937 random(5);
+    for (int32_t negative : {0, 1, 2})
+        for (uint32_t tint : {0xFFFFFFu, 0xFFE0B0u, 0x01FE80u, 0x000000u}) {
+            for (int32_t width : {5, 64, 203}) {
+                Surface s;
+                create_surface(s, width, 4);
+                for (uint8_t& b : s.pixels) b = static_cast<uint8_t>(random());
+                const Surface before = s;
+                ScreenFilters f;
+                f.negative_mode = negative;
+                f.monochrome_on = true;
+                f.monochrome_tint = {static_cast<int32_t>(tint >> 16), static_cast<int32_t>(tint >> 8 & 0xFF),
+                                     static_cast<int32_t>(tint & 0xFF)};
+                const ClipRect area = width == 64 ? ClipRect{0, 0, width - 1, 3} : ClipRect{1, 1, width - 1, 2};
+                apply_screen_filters(f, s, area);
+                for (int32_t y = 0; y < 4; ++y)
+                    for (int32_t x = 0; x < width; ++x) {
+                        const uint32_t v = rgb_at(before, x, y);
+                        uint32_t expected = v;
+                        if (x >= area.left && x <= area.right && y >= area.top && y <= area.bottom) {
+                            const uint32_t n = negative == 1 ? v ^ 0xFFFFFF : v;
+                            const uint32_t grey = ((n & 0xFF) + (n >> 8 & 0xFF) + (n >> 16)) / 3;
+                            expected = tinted(grey, tint);
+                            if (negative == 2) expected ^= 0xFFFFFF;
+                        }
+                        ASSERT_EQ(rgb_at(s, x, y), expected)
+                            << "nega " << negative << " tint " << tint << " width " << width << " at " << x << "," << y;
+                    }
+            }
+        }
 }
 
 class Filters : public ::testing::Test {
