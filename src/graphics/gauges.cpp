@@ -11,6 +11,8 @@
 namespace kaleid {
 namespace {
 
+constexpr int64_t MaxNumberGlyphBytes = int64_t{32} << 20;
+
 int32_t clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 bool touches(int64_t x, int64_t y, int64_t w, int64_t h, const ClipRect& clip) {
@@ -63,6 +65,9 @@ void draw_number(const NumberDisplay& number, Surface& target, const ClipRect& c
     if (first > last || top > bottom) return;
 
     const int32_t gw = 3 * dw, gh = 3 * h;
+    // Digits too large for any screen are not drawn rather than rendered into
+    // huge glyph pictures.
+    if (int64_t{n + 1} * gw * gh > MaxNumberGlyphBytes) return;
     std::vector<uint8_t> glyphs(static_cast<size_t>(n) * gw * gh, 0), pair(static_cast<size_t>(2 * gw) * gh);
     // ＭＳ ゴシック
     FontRequest font{"\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e", gh, gw, false, false};

@@ -102,6 +102,16 @@ TEST_F(Gauges, NumberEdgesBlendByTheWeightedCoverage) {
     EXPECT_EQ(shown(1, 2), 0u);
 }
 
+TEST_F(Gauges, HugeAndDegenerateGaugesDrawNothingAndAreSafe) {
+    run("bg #102030,1\nprnum 0,5,0,0,100000,100000,#ffffff\nprnum 1,5,0,0,0,10,#ffffff\n"
+        "prnum 2,5,-2147483647,2147483647,2147483647,2147483647,#ffffff\n"
+        "bar 0,-5,0,0,100,10,10,#ffffff\nbar 1,5,2147483647,2147483647,2147483647,2147483647,1,#ffffff\n"
+        "bar 2,2147483647,-2147483647,0,2147483647,5,-1,#ffffff\nprint 1");
+    EXPECT_EQ(shown(0, 0), 0x102030u);
+    EXPECT_EQ(shown(50, 5), 0x102030u);
+    EXPECT_EQ(shown(639, 479), 0x102030u);
+}
+
 TEST(GaugeCommands, IndicesOutsideTheTableAreErrors) {
     expect_errors({
         {"bar 100,1,0,0,1,1,1,#ffffff", "エラー", "bar"},
