@@ -36,7 +36,8 @@ void swing(int64_t reach, int64_t stride, Step step) {
 void damped_shake(GraphicsFloor& state, int32_t amplitude, int32_t duration_ms, bool horizontal) {
     if (amplitude <= 0) return;
     const int64_t n = std::min(amplitude, MaxShakeCycles);
-    const int64_t step_ms = int64_t{duration_ms} / (16 * int64_t{amplitude});
+    // Past the cap the swings are spread over the time asked for.
+    const int64_t step_ms = int64_t{duration_ms} / (16 * n);
     const int64_t reach_unit = horizontal ? 16 : 12, stride_unit = horizontal ? 4 : 3;
     for (int64_t k = 0; k < n; ++k) {
         swing(reach_unit * (n - k), stride_unit * (n - k), [&](int64_t offset) {
@@ -98,7 +99,8 @@ void show_display_shifted(GraphicsFloor& state, int64_t dx, int64_t dy) {
 }
 
 void quake(GraphicsFloor& state, int32_t amplitude, int32_t duration_ms) {
-    const int64_t steps = duration_ms / 100;
+    // Without an amplitude there is nothing to shake: the display is only shown.
+    const int64_t steps = amplitude > 0 ? duration_ms / 100 : 0;
     for (int64_t i = 0; i < steps; ++i) {
         const int64_t start = now(state);
         const int64_t dx = int64_t{amplitude} * (next_random(state) % 7 - 3);

@@ -10,7 +10,7 @@ namespace kaleid {
 struct GraphicsFloor;
 
 // Random steps of 100 ms, each offset a multiple of the amplitude from −3 to 3
-// on both axes.
+// on both axes; an amplitude ≤ 0 only shows the display.
 void quake(GraphicsFloor& state, int32_t amplitude, int32_t duration_ms);
 // Damped swings, 16 steps a cycle, one cycle per unit of amplitude.
 void quake_horizontal(GraphicsFloor& state, int32_t amplitude, int32_t duration_ms);
@@ -23,7 +23,7 @@ void flush_out(GraphicsFloor& state, int32_t duration_ms);
 void show_display_shifted(GraphicsFloor& state, int64_t dx, int64_t dy);
 
 // More cycles than this could never be told apart and would hold the engine
-// for no purpose.
+// for no purpose; the cycles there are share the duration.
 constexpr int32_t MaxShakeCycles = 1000;
 
 }  // namespace kaleid

@@ -76,11 +76,22 @@ TEST_F(Shakes, QuakeTakesTenRandomStepsOfAHundredMilliseconds) {
     EXPECT_EQ(steps[10].dy, 0);
 }
 
-TEST_F(Shakes, ShortQuakeOnlyCopiesTheDisplay) {
+TEST_F(Shakes, ShortOrFlatQuakesOnlyCopyTheDisplay) {
+    for (const char* statement : {"quake 4,99", "quake 0,1000", "quake -2,1000"}) {
+        steps.clear();
+        watch();
+        shake(statement);
+        ASSERT_EQ(steps.size(), 1u) << statement;
+        EXPECT_EQ(steps[0].dx, 0);
+        EXPECT_EQ(steps[0].dy, 0);
+    }
+}
+
+TEST_F(Shakes, HugeAmplitudesSwingAThousandCyclesInTheTimeAsked) {
     watch();
-    shake("quake 4,99");
-    ASSERT_EQ(steps.size(), 1u);
-    EXPECT_EQ(steps[0].dx, 0);
+    shake("quakex 2000000000,16000");
+    ASSERT_EQ(steps.size(), 16u * MaxShakeCycles + 1);
+    EXPECT_EQ(steps.back().time - steps.front().time, 16000);
 }
 
 TEST_F(Shakes, DampedShakesSwingAndShrink) {
