@@ -36,18 +36,6 @@ void compose_bar(const Bar& bar, Surface& target, const ClipRect& clip) {
     surface_fill_rect(target, clamp32(l), clamp32(t), clamp32(r), clamp32(b), rgb_of_colorref(bar.colour));
 }
 
-}  // namespace
-
-int32_t colorref_of(int32_t rgb) {
-    const auto v = static_cast<uint32_t>(rgb);
-    return static_cast<int32_t>((v >> 16 & 0xFF) | (v & 0xFF00) | (v & 0xFF) << 16);
-}
-
-int64_t bar_filled_width(const Bar& bar) {
-    if (bar.maximum == 0) return 0;
-    return int64_t{bar.width} * bar.value / bar.maximum;
-}
-
 // The text is drawn at three times its size and each output pixel takes the
 // 1 2 1 / 2 4 2 / 1 2 1 weighted coverage of its 3 × 3 block.
 void draw_number(const NumberDisplay& number, Surface& target, const ClipRect& clip) {
@@ -106,6 +94,18 @@ void draw_number(const NumberDisplay& number, Surface& target, const ClipRect& c
                 p[c] = static_cast<uint8_t>(std::min(255, T.t[p[c]][255 - k] + T.t[colour[c]][k]));
         }
     }
+}
+
+}  // namespace
+
+int32_t colorref_of(int32_t rgb) {
+    const auto v = static_cast<uint32_t>(rgb);
+    return static_cast<int32_t>((v >> 16 & 0xFF) | (v & 0xFF00) | (v & 0xFF) << 16);
+}
+
+int64_t bar_filled_width(const Bar& bar) {
+    if (bar.maximum == 0) return 0;
+    return int64_t{bar.width} * bar.value / bar.maximum;
 }
 
 void compose_gauges(GraphicsFloor& state, const ClipRect& area) {

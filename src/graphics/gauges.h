@@ -35,15 +35,12 @@ struct GaugeState {
 // The COLORREF of 0xRRGGBB.
 int32_t colorref_of(int32_t rgb);
 
-// Bars, then numbers, over an area of ComposeSurface.
+// Bars, then numbers, over an area of ComposeSurface. Digits whose glyphs at
+// three times their size would take more than 32 MB are not drawn.
 void compose_gauges(GraphicsFloor& state, const ClipRect& area);
 // The width of a bar's filled part: width × value / maximum in 64 bits, 0 for
 // a maximum of 0.
 int64_t bar_filled_width(const Bar& bar);
-// Draws one number's text in its colour over `target`, within `clip`; digits
-// whose glyphs at three times their size would take more than 32 MB are not
-// drawn.
-void draw_number(const NumberDisplay& number, Surface& target, const ClipRect& clip);
 // Every bar and number out of use.
 void reset_gauges(GaugeState& gauges);
 

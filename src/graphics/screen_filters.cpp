@@ -175,11 +175,11 @@ void tint_row(const TintJob& job, uint8_t* p, int64_t pixels) {
     tint_row_table(job.table, p, pixels);
 }
 
-}  // namespace
-
 bool filters_active(const ScreenFilters& f) {
     return f.monochrome_on || f.negative_mode == NegativeBeforeTint || f.negative_mode == NegativeAfterTint;
 }
+
+}  // namespace
 
 void apply_screen_filters(const ScreenFilters& f, Surface& target, const ClipRect& area) {
     if (!filters_active(f) || !surface_has_image(target) || target.bit_count != 24) return;

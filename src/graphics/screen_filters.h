@@ -17,7 +17,6 @@ struct ScreenFilters {
     std::array<int32_t, 3> monochrome_tint{};  // red, green, blue, 0–255
 };
 
-bool filters_active(const ScreenFilters& filters);
 // Applies the filters over an area of a 24-bit picture; over the whole
 // picture the loops run over its bytes at once.
 void apply_screen_filters(const ScreenFilters& filters, Surface& target, const ClipRect& area);

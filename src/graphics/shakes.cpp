@@ -12,14 +12,33 @@ namespace {
 
 int64_t now(GraphicsFloor& state) { return state.backend->now_ms(); }
 
-// No messages are taken while the screen shakes: the step only sleeps.
-void pad_step(GraphicsFloor& state, int64_t start, int64_t step_ms) {
-    while (now(state) - start < step_ms) state.backend->sleep_ms(1);
-}
-
 void present_all(GraphicsFloor& state) {
     const Surface& w = state.screen.window_buffer;
     present_window(state, {0, 0, w.width - 1, w.height - 1});
+}
+
+// The window shows DisplaySurface moved by (dx, dy), black where it no longer
+// reaches.
+void show_display_shifted(GraphicsFloor& state, int64_t dx, int64_t dy) {
+    ScreenState& screen = state.screen;
+    Surface& window = screen.window_buffer;
+    const int64_t w = window.width, h = window.height;
+    dx = std::clamp<int64_t>(dx, -w, w);
+    dy = std::clamp<int64_t>(dy, -h, h);
+    const auto x = static_cast<int32_t>(dx), y = static_cast<int32_t>(dy);
+    const auto iw = static_cast<int32_t>(w), ih = static_cast<int32_t>(h);
+    // The strips the shifted picture leaves uncovered.
+    if (x > 0) surface_fill_rect(window, 0, 0, x, ih, 0);
+    if (x < 0) surface_fill_rect(window, iw + x, 0, iw, ih, 0);
+    if (y > 0) surface_fill_rect(window, 0, 0, iw, y, 0);
+    if (y < 0) surface_fill_rect(window, 0, ih + y, iw, ih, 0);
+    copy_surface_area(screen.display, window, {0, 0, iw - 1, ih - 1}, x, y);
+    present_all(state);
+}
+
+// No messages are taken while the screen shakes: the step only sleeps.
+void pad_step(GraphicsFloor& state, int64_t start, int64_t step_ms) {
+    while (now(state) - start < step_ms) state.backend->sleep_ms(1);
 }
 
 // One swing of a damped shake: 0 up to the reach, back down through 0 to
@@ -80,23 +99,6 @@ void show_compose(GraphicsFloor& state) {
 }
 
 }  // namespace
-
-void show_display_shifted(GraphicsFloor& state, int64_t dx, int64_t dy) {
-    ScreenState& screen = state.screen;
-    Surface& window = screen.window_buffer;
-    const int64_t w = window.width, h = window.height;
-    dx = std::clamp<int64_t>(dx, -w, w);
-    dy = std::clamp<int64_t>(dy, -h, h);
-    const auto x = static_cast<int32_t>(dx), y = static_cast<int32_t>(dy);
-    const auto iw = static_cast<int32_t>(w), ih = static_cast<int32_t>(h);
-    // The strips the shifted picture leaves uncovered.
-    if (x > 0) surface_fill_rect(window, 0, 0, x, ih, 0);
-    if (x < 0) surface_fill_rect(window, iw + x, 0, iw, ih, 0);
-    if (y > 0) surface_fill_rect(window, 0, 0, iw, y, 0);
-    if (y < 0) surface_fill_rect(window, 0, ih + y, iw, ih, 0);
-    copy_surface_area(screen.display, window, {0, 0, iw - 1, ih - 1}, x, y);
-    present_all(state);
-}
 
 void quake(GraphicsFloor& state, int32_t amplitude, int32_t duration_ms) {
     // Without an amplitude there is nothing to shake: the display is only shown.

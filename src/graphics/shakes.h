@@ -18,9 +18,6 @@ void quake_vertical(GraphicsFloor& state, int32_t amplitude, int32_t duration_ms
 // Zooms into the display while it whitens, then leaves the display, the
 // composition and the background white.
 void flush_out(GraphicsFloor& state, int32_t duration_ms);
-// The window shows DisplaySurface moved by (dx, dy), black where it no longer
-// reaches.
-void show_display_shifted(GraphicsFloor& state, int64_t dx, int64_t dy);
 
 // More cycles than this could never be told apart and would hold the engine
 // for no purpose; the cycles there are share the duration.
