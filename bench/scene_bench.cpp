@@ -2,7 +2,9 @@
 // pictures and a tinted text window with text) and one frame of the
 // cross-fade (10) and the soft mask wipe (18) with its present, each beside a
 // memcpy of one screen in the same run, and a second of each effect headless;
-// then 20 and 1000 alpha sprites over the background, and one of them moved.
+// then 20 and 1000 alpha sprites over the background, and one of them moved;
+// the refresh with the two filters on, and a frame drawn by hand with 50
+// sprites.
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +16,8 @@
 #include <vector>
 
 #include "bench_timing.h"
+#include "graphics/blit.h"
+#include "graphics/direct_drawing.h"
 #include "graphics/effects.h"
 #include "graphics/scene.h"
 #include "graphics/screen.h"
@@ -120,6 +124,15 @@ int main(int argc, char** argv) {
     const kaleid::bench::InTurns full = beside_memcpy(refresh_only ? 2000 : 50, [&] { kaleid::refresh(*state, nullptr); });
     report("full refresh", full, 1, "8");
     if (refresh_only) return 0;
+    // The same refresh with the negative and the tinted monochrome filter on:
+    // what the filters add to it.
+    state->filters.negative_mode = kaleid::NegativeBeforeTint;
+    state->filters.monochrome_on = true;
+    state->filters.monochrome_tint = {255, 224, 176};
+    const kaleid::bench::InTurns filtered = beside_memcpy(50, [&] { kaleid::refresh(*state, nullptr); });
+    state->filters = kaleid::ScreenFilters{};
+    std::printf("%-22s %8.3f ms  (%.1f memcpys added to the full refresh, goal 1.5)\n", "monocro + nega refresh",
+                filtered.measured * 1e3, filtered.ratio() - full.ratio());
 
     // The background under 20, then 1000, alpha sprites of 64 × 64 (each a
     // 128 × 64 picture with its mask), the standing pictures and the window
@@ -160,6 +173,18 @@ int main(int argc, char** argv) {
     report("20 alpha sprites", sprites20, 1, "10");
     report("1000 alpha sprites", sprites1000, 1, "60");
     report("one sprite moved", move_one, 1, "its two rectangles only");
+    // A hand-drawn frame: the background into the display picture, 50 of the
+    // sprites drawn over it (drawbg, drawsp) and the display shown (draw).
+    const kaleid::bench::InTurns drawn_frame = beside_memcpy(50, [&] {
+        kaleid::ScreenState& screen = state->screen;
+        kaleid::copy_surface_area(screen.background, screen.display, {0, 0, Width - 1, Height - 1}, 0, 0);
+        for (int32_t n = 0; n < 50; ++n) {
+            kaleid::SpriteSlot& slot = screen.sprites.slots[static_cast<size_t>(n)];
+            kaleid::blit_surface(*state, slot.surface, screen.display, nullptr, slot.x, slot.y);
+        }
+        kaleid::show_display(*state);
+    });
+    report("drawsp x 50 + draw", drawn_frame, 1, "12");
     for (int32_t n = 0; n < 1000; ++n) {
         kaleid::SpriteSlot& slot = state->screen.sprites.slots[static_cast<size_t>(n)];
         kaleid::surface_reset(slot.surface);

@@ -318,11 +318,13 @@ void blit_surface(const GraphicsFloor& state, Surface& src, Surface& dst, const 
 
 namespace {
 
-// The colour a transformed blit writes for one source pixel, or none for a
-// key pixel.
+// What a transformed blit takes from one source pixel: the colour it writes,
+// or none for a key pixel; in mode alpha the source colour and its opacity,
+// which each destination pixel is blended with for itself.
 struct Sample {
     bool skip = false;
     uint8_t bgr[3] = {0, 0, 0};
+    uint8_t opacity = 0;
 };
 
 }  // namespace
@@ -388,8 +390,9 @@ void blit_surface_transformed(Surface& src, Surface& dst, int32_t cx, int32_t cy
     }
 
     // The last source pixel sampled and what it gave; a neighbour that samples
-    // it again gets the same colour (in mode alpha, the one blended against the
-    // pixel where it was first computed).
+    // it again reuses the sample, and in mode alpha blends it over its own
+    // pixel, so that a picture that is not flat shows through correctly.
+    const bool blended = src.mode == TransparencyMode::Alpha;
     int64_t last_u = -1, last_v = -1;
     Sample last;
     for (int64_t y = y0; y < y1; ++y, u_row += du_y, v_row += dv_y) {
@@ -403,10 +406,9 @@ void blit_surface_transformed(Surface& src, Surface& dst, int32_t cx, int32_t cy
                 last_v = sv;
                 const uint8_t* s =
                     surface_pixel(src, cell_x + static_cast<int32_t>(su), static_cast<int32_t>(sv));
-                if (src.mode == TransparencyMode::Alpha) {
-                    uint32_t o = T.t[255 - s[w * 3]][alpha];
-                    for (int c = 0; c < 3; ++c)
-                        last.bgr[c] = static_cast<uint8_t>(T.t[o][s[c]] + T.t[255 - o][d[c]]);
+                if (blended) {
+                    last.opacity = T.t[255 - s[w * 3]][alpha];
+                    for (int c = 0; c < 3; ++c) last.bgr[c] = s[c];
                     last.skip = false;
                 } else {
                     int32_t value = indexed ? s[0] : (s[0] | s[1] << 8 | s[2] << 16);
@@ -416,7 +418,10 @@ void blit_surface_transformed(Surface& src, Surface& dst, int32_t cx, int32_t cy
                     for (int c = 0; c < 3; ++c) last.bgr[c] = T.t[alpha][colour[c]];
                 }
             }
-            if (!last.skip) {
+            if (blended) {
+                const uint8_t o = last.opacity;
+                for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(T.t[o][last.bgr[c]] + T.t[255 - o][d[c]]);
+            } else if (!last.skip) {
                 d[0] = last.bgr[0];
                 d[1] = last.bgr[1];
                 d[2] = last.bgr[2];

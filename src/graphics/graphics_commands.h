@@ -11,5 +11,7 @@ struct CommandDecl;
 std::span<const CommandDecl> graphics_commands();
 std::span<const CommandDecl> file_commands();
 std::span<const CommandDecl> sprite_commands();
+std::span<const CommandDecl> drawing_commands();
+std::span<const CommandDecl> filter_commands();
 
 }  // namespace kaleid

@@ -7,13 +7,16 @@
 
 #include "graphics/blit.h"
 #include "graphics/floor.h"
+#include "graphics/gauges.h"
+#include "graphics/screen_filters.h"
 
 namespace kaleid {
 namespace {
 
-// Layers that other parts of the engine will draw; nothing yet.
-void compose_screen_filters(GraphicsFloor&, const ClipRect&) {}
-void compose_bars_and_numbers(GraphicsFloor&, const ClipRect&) {}
+void compose_screen_filters(GraphicsFloor& state, const ClipRect& area) {
+    apply_screen_filters(state.filters, state.screen.compose, area);
+}
+void compose_bars_and_numbers(GraphicsFloor& state, const ClipRect& area) { compose_gauges(state, area); }
 void draw_layer_plugin(GraphicsFloor& state, const SpriteSlot& slot, const ClipRect& area) {
     const LayerOverlay& layers = state.overlays.layers;
     const int32_t layer = layer_plugin_number(slot.tag);
@@ -243,6 +246,9 @@ void reset_scene(GraphicsFloor& state) {
     scene.stand_order.clear();
     scene.all_sprites_hidden = false;
     reset_sprites(state);
+    reset_gauges(state.gauges);
+    state.filters = ScreenFilters{};
+    surface_reset(state.screenshot);
     state.screen.dirty = DirtyRect{};
 }
 

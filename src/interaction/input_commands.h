@@ -8,5 +8,6 @@ namespace kaleid {
 struct CommandDecl;
 
 std::span<const CommandDecl> interaction_commands();
+std::span<const CommandDecl> blt_commands();
 
 }  // namespace kaleid

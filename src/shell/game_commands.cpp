@@ -29,6 +29,7 @@ const CommandTable& game_command_table() {
         engine_commands(), condition_commands(), control_flow_commands(), variable_commands(),
         value_commands(), string_commands(), environment_commands(), program_commands(),
         archive_commands(), graphics_commands(), file_commands(), sprite_commands(), scene_commands(),
+        drawing_commands(), filter_commands(), blt_commands(),
         effect_commands(), image_tool_commands(), sound_commands(), music_commands(), volume_commands(),
         interaction_commands(), trap_commands(), button_commands(), text_commands(), click_wait_commands(),
         choice_commands(), button_wait_commands(),

@@ -86,9 +86,9 @@ TEST(TransformedBlit, CopyScalesTheSourceWithoutMixing) {
     EXPECT_EQ(rgb_at(dst, 1, 1), (T(0x80, 128) << 16) | (T(0xFF, 128) << 8) | T(0x40, 128));
 }
 
-// At double size two destination pixels sample one source pixel; the second
-// gets the colour blended against the first destination pixel.
-TEST(TransformedBlit, AlphaReusesTheColourOfTheLastSample) {
+// At double size two destination pixels sample one source pixel; each blends
+// the sample over its own pixel.
+TEST(TransformedBlit, AlphaBlendsARepeatedSampleOverEachPixel) {
     Surface src = picture(4, 1, {0xC8C8C8, 0xC8C8C8, 0x808080, 0x808080});
     src.mode = TransparencyMode::Alpha;
     Surface dst = blank(10, 10);
@@ -98,9 +98,9 @@ TEST(TransformedBlit, AlphaReusesTheColourOfTheLastSample) {
     }
     blit_surface_transformed(src, dst, 5, 5, 200, 200, 0);
     uint32_t o = T(255 - 0x80, 255);
-    uint32_t v = T(o, 0xC8) + T(255 - o, 0);  // blended against x = 3, which is black
-    EXPECT_EQ(rgb_at(dst, 3, 5), v * 0x010101);
-    EXPECT_EQ(rgb_at(dst, 4, 5), v * 0x010101);
+    uint32_t over_black = T(o, 0xC8) + T(255 - o, 0), over_white = T(o, 0xC8) + T(255 - o, 255);
+    EXPECT_EQ(rgb_at(dst, 3, 5), over_black * 0x010101);
+    EXPECT_EQ(rgb_at(dst, 4, 5), over_white * 0x010101);
 }
 
 TEST(TransformedBlit, LeftUpKeysOnTheCurrentCellsCorner) {
