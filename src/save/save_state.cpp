@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "graphics/effects.h"
+#include "graphics/gauges.h"
 #include "graphics/images.h"
 #include "graphics/scene.h"
-#include "graphics/effects.h"
 #include "graphics/screen.h"
+#include "graphics/screen_filters.h"
 #include "graphics/sprites.h"
 #include "graphics/surface.h"
 #include "sound/cd_player.h"
@@ -30,15 +32,50 @@ constexpr const char* DefaultCursor1 = ":l/3,160,2;cursor1.bmp";
 void write_log_fields(SaveRecord& r) { r.log_line_fill = 0; }
 // rmode: the right click on.
 void write_right_click_fields(SaveRecord& r) { r.right_click_enabled = 1; }
-// monocro and nega off.
-void write_filter_fields(SaveRecord& r) {
-    r.monochrome_on = 0;
-    r.monochrome_bgr = {0, 0, 0};
-    r.negative = 0;
+void write_filter_fields(const TextFloor& state, SaveRecord& r) {
+    const ScreenFilters& f = state.filters;
+    r.monochrome_on = f.monochrome_on ? 1 : 0;
+    r.monochrome_bgr = {f.monochrome_tint[2], f.monochrome_tint[1], f.monochrome_tint[0]};
+    r.negative = f.negative_mode;
 }
-// No bar and no number shown.
-void write_bar_fields(SaveRecord& r) { r.bars.assign(SavedBarCount, SavedBar{}); }
-void write_number_fields(SaveRecord& r) { r.numbers.assign(SavedNumberCount, SavedNumber{}); }
+
+void write_bar_fields(const TextFloor& state, SaveRecord& r) {
+    r.bars.clear();
+    for (const Bar& b : state.gauges.bars)
+        r.bars.push_back({b.value, b.x, b.y, b.width, b.height, b.maximum, b.colour});
+    r.bars.resize(SavedBarCount);
+}
+
+void write_number_fields(const TextFloor& state, SaveRecord& r) {
+    r.numbers.clear();
+    for (const NumberDisplay& n : state.gauges.numbers)
+        r.numbers.push_back({n.value, n.x, n.y, n.digit_width, n.height, n.colour});
+    r.numbers.resize(SavedNumberCount);
+}
+
+// A file's filters are clamped into what the refresh knows, as the commands
+// clamp theirs.
+void read_filter_fields(TextFloor& state, const SaveRecord& r) {
+    ScreenFilters& f = state.filters;
+    f.monochrome_on = r.monochrome_on != 0;
+    for (size_t i = 0; i < 3; ++i) f.monochrome_tint[i] = std::clamp(r.monochrome_bgr[2 - i], 0, 255);
+    f.negative_mode = std::clamp(r.negative, static_cast<int32_t>(NegativeOff), static_cast<int32_t>(NegativeAfterTint));
+}
+
+// Bars and numbers draw in 64 bits and clip to the screen, so any values
+// a file holds are safe to keep.
+void read_gauge_fields(TextFloor& state, const SaveRecord& r) {
+    GaugeState& g = state.gauges;
+    for (size_t i = 0; i < g.bars.size() && i < r.bars.size(); ++i) {
+        const SavedBar& b = r.bars[i];
+        g.bars[i] = Bar{b.value, b.x, b.y, b.width, b.height, b.maximum, b.colour};
+    }
+    for (size_t i = 0; i < g.numbers.size() && i < r.numbers.size(); ++i) {
+        const SavedNumber& n = r.numbers[i];
+        g.numbers[i] = NumberDisplay{n.value, n.x, n.y, n.width, n.height, n.colour};
+    }
+}
+
 // lookbackon.
 void write_lookback_fields(SaveRecord& r) { r.lookback_on = 1; }
 // No btndef picture.
@@ -243,10 +280,10 @@ SaveRecord capture_save_record(const TextFloor& state) {
     write_cursor_fields(state, r);
     write_scene_fields(state, r);
     write_variable_fields(state, r);
-    write_filter_fields(r);
+    write_filter_fields(state, r);
     write_sound_fields(state, r);
-    write_bar_fields(r);
-    write_number_fields(r);
+    write_bar_fields(state, r);
+    write_number_fields(state, r);
     r.speed_index = std::clamp(state.click_wait.speed_level, 0, 2);
     write_lookback_fields(r);
     write_button_fields(r);
@@ -287,6 +324,8 @@ void apply_save_record(TextFloor& state, const SaveRecord& r, const std::vector<
     clear_text_layers(state);
     read_scene_fields(state, r);
     read_variable_fields(state, r);
+    read_filter_fields(state, r);
+    read_gauge_fields(state, r);
     read_sound_fields(state, r);
     mark_whole_screen(state);
     refresh(state, nullptr);

@@ -140,6 +140,30 @@ TEST(Saves, ALoadGivesBackScreenVariablesMusicAndPosition) {
     EXPECT_NE(loaded.read_bytes("save1.dat").find("m.mid"), std::string::npos);
 }
 
+// Bars, numbers and the colour filters are part of the saved screen: after
+// they are cleared, a load shows them again; the slot the filters and gauges
+// were saved into is the file of a game that never cleared them.
+TEST(Saves, BarsNumbersAndFiltersComeBackWithALoad) {
+    const std::string shown = "bar 3,40,10,10,200,20,100,#ff8000\nprnum 7,123,10,40,16,24,\"#00ff00\"\n"
+                              "monocro #c08040\nnega 2\nprint 1\n";
+    GameDir plain, loaded;
+    plain.write_script("0.txt", "*define\ngame\n*start\nbg \"#336699\",1\n" + shown + "savegame 1\nend\n");
+    loaded.write_script("0.txt", "*define\ngame\n*start\nbg \"#336699\",1\n" + shown +
+                                     "savegame 1\nif %200 == 1 goto *done\nmov %200,1\n"
+                                     "barclear\nprnumclear\nmonocro off\nnega 0\nprint 1\nloadgame 1\n"
+                                     "*done\nend\n");
+    GameDir io;
+    RunResult a = run_kaleid(plain, {"--screenshot", io.file("plain.bmp")});
+    RunResult b = run_kaleid(loaded, {"--screenshot", io.file("loaded.bmp")});
+    ASSERT_EQ(a.exit_code, 0) << a.err;
+    ASSERT_EQ(b.exit_code, 0) << b.err;
+    EXPECT_TRUE(io.read_bytes("plain.bmp") == io.read_bytes("loaded.bmp"));
+    EXPECT_TRUE(loaded.read_bytes("save1.dat") == plain.read_bytes("save1.dat"));
+    // The tint and the bar's colour are in the file.
+    EXPECT_NE(plain.read_bytes("save1.dat").find(std::string("\x40\0\0\0\x80\0\0\0\xc0\0\0\0", 12)),
+              std::string::npos);
+}
+
 TEST(Saves, TwoSavesOfOnePageAreTheSameFileEvenWithTextBetween) {
     GameDir game;
     game.write_script("0.txt", "*define\ngame\n*start\nmov %3,5\nあいう\nsavegame 1\nかきく\nmov %3,6\nsavegame 2\nend\n");
