@@ -3,11 +3,14 @@
 #pragma once
 
 #include "shell/app.h"
+#include "shell/window_state.h"
 #include "text/floor.h"
 
 namespace kaleid {
 
 struct EngineState : TextFloor {
+    WindowState window;
+
     // Connects the core to the game above it.
     EngineState();
 };

@@ -14,6 +14,7 @@
 #include "interaction/traps.h"
 #include "plugin/plugin_commands.h"
 #include "save/save_commands.h"
+#include "shell/menu_commands.h"
 #include "shell/shell_commands.h"
 #include "sound/sound_commands.h"
 #include "text/choice_commands.h"
@@ -29,7 +30,7 @@ const CommandTable& game_command_table() {
         archive_commands(), graphics_commands(), file_commands(), sprite_commands(), scene_commands(),
         effect_commands(), image_tool_commands(), sound_commands(), music_commands(), interaction_commands(),
         trap_commands(), text_commands(), click_wait_commands(), choice_commands(),
-        save_commands(), plugin_commands(), shell_commands(), window_commands(), unbuilt_commands(),
+        save_commands(), plugin_commands(), shell_commands(), window_commands(), menu_commands(), unbuilt_commands(),
     });
     install_command_table(table);
     return table;

@@ -11,6 +11,7 @@
 #include "shell/events.h"
 #include "shell/game_commands.h"
 #include "shell/lifecycle.h"
+#include "shell/main_window.h"
 #include "sound/channels.h"
 #include "sound/sounds.h"
 #include "sound/voices.h"
@@ -56,7 +57,7 @@ public:
         draw_custom_choice(game(core), option, x, y, hovered);
     }
 
-    void game_started(Core& core) override { apply_game_default_font(game(core)); }
+    void game_started(Core& core) override { start_game_window(game(core)); }
     void save_error_slot(Core& core) override { kaleid::save_error_slot(game(core)); }
 
     void play_channel_once(Core& core, int32_t channel, std::string_view name) override {

@@ -10,6 +10,7 @@
 #include "platform/png.h"
 #include "platform/text_codec.h"
 #include "shell/engine_state.h"
+#include "shell/menu_model.h"
 #include "shell/options.h"
 
 namespace kaleid {
@@ -101,7 +102,14 @@ std::string state_dump_json(const EngineState& state, const RunOutcome& outcome)
         first = false;
         json_string(out, cp932_to_utf8(segment));
     }
-    out += "]";
+    out += "],\n  \"menu\": {\"checked\": [";
+    first = true;
+    for (int32_t id : checked_menu_ids(state.window.menu)) {
+        out += first ? "" : ", ";
+        first = false;
+        out += std::to_string(id);
+    }
+    out += std::string("], \"fullscreen\": ") + (state.window.fullscreen ? "true" : "false") + "}";
     if (outcome.exit == RunExit::Error) {
         out += ",\n  \"error\": {\"title\": ";
         json_string(out, outcome.error_title);

@@ -247,6 +247,12 @@ public:
         SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
     }
 
+    void set_cursor_image(const CursorImage*) override {}
+    void set_menu_bar(const MenuBar&) override {}
+    bool set_fullscreen(bool) override { return false; }
+    bool is_fullscreen() override { return options_.fullscreen; }
+    void minimize_window() override { if (window_) SDL_MinimizeWindow(window_); }
+
     void mouse_position(int32_t& x, int32_t& y) override {
         x = pointer_x_;
         y = pointer_y_;
