@@ -518,6 +518,10 @@ private:
         if (!renderer_ || !texture_) return;
         int out_w = 0, out_h = 0;
         SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+        // A window that starts in full screen may never hear of its new size;
+        // the whole output is drawn on either way.
+        SDL_RenderSetViewport(renderer_, nullptr);
+        output_w_ = out_w, output_h_ = out_h;
         int32_t top = strip_height();
         int64_t room_h = std::max(out_h - top, 1);
         int64_t room_w = std::max(out_w, 1);
@@ -539,6 +543,9 @@ private:
 
     void redraw() {
         if (!renderer_ || !texture_) return;
+        int out_w = 0, out_h = 0;
+        SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+        if (out_w != output_w_ || out_h != output_h_) update_scaling();
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         SDL_RenderCopyEx(renderer_, texture_, nullptr, &picture_, 0.0, nullptr, SDL_FLIP_VERTICAL);
@@ -563,9 +570,30 @@ private:
             return;
         for (int y = 0; y < h; ++y)
             std::memcpy(&bottom_up[static_cast<size_t>(h - 1 - y) * pitch], &top_down[static_cast<size_t>(y) * pitch], pitch);
-        std::vector<uint8_t> png = png_encode(bottom_up.data(), w, static_cast<int32_t>(pitch), h);
-        if (png.empty() || !write_file_atomic(path, png.data(), png.size()))
+        std::string name(path);
+        bool png = name.size() >= 4 && SDL_strcasecmp(name.c_str() + name.size() - 4, ".png") == 0;
+        std::vector<uint8_t> file = png ? png_encode(bottom_up.data(), w, static_cast<int32_t>(pitch), h)
+                                        : bmp_file(bottom_up, w, h);
+        if (file.empty() || !write_file_atomic(name, file.data(), file.size()))
             std::fprintf(stderr, "kaleid: cannot write %s\n", path);
+    }
+
+    // A 24-bit BMP around rows already bottom-up and padded.
+    static std::vector<uint8_t> bmp_file(const std::vector<uint8_t>& rows, int32_t w, int32_t h) {
+        std::vector<uint8_t> out(54, 0);
+        auto put32 = [&](size_t at, uint32_t v) {
+            for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        };
+        out[0] = 'B', out[1] = 'M';
+        put32(2, static_cast<uint32_t>(54 + rows.size()));
+        put32(10, 54);
+        put32(14, 40);
+        put32(18, static_cast<uint32_t>(w));
+        put32(22, static_cast<uint32_t>(h));
+        out[26] = 1, out[28] = 24;
+        put32(34, static_cast<uint32_t>(rows.size()));
+        out.insert(out.end(), rows.begin(), rows.end());
+        return out;
     }
 
     void remember_pointer(int32_t x, int32_t y) {
@@ -687,6 +715,7 @@ private:
     MenuBar pending_bar_;  // the bar asked for before the window opened
     SDL_Cursor* cursor_ = nullptr;
     int64_t last_frame_ms_ = 0;
+    int output_w_ = 0, output_h_ = 0;  // the renderer's size the layout was made for
     std::string title_;
     int32_t width_ = 1, height_ = 1;
     std::vector<uint8_t> frame_;  // what the texture holds, bottom-up, for re-uploads
