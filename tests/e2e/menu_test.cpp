@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/cursor_writer.h"
 #include "support/scripted_play.h"
 
 namespace kaleid::test {
@@ -149,6 +150,20 @@ TEST(Menu, ScriptErrors) {
     }
     Played g = play_scripted("", "getversion 4\nend\n", "");
     EXPECT_EQ(g.dump["error"]["title"].text, "構文エラー");
+}
+
+TEST(Menu, CursorFilesAndOff) {
+    GameDir game;
+    std::vector<uint32_t> white(16 * 16, 0xFFFFFFFF);
+    game.write_bytes("arrow.cur", cursor_file(16, 16, white, 32, 1, 1));
+    game.write_bytes("broken.cur", "\0\0\2\0\1\0");
+    game.write_script("0.txt", "*define\nmousecursor \"arrow.cur\"\ngame\n*start\nmousecursor off\n"
+                               "mousecursor \"ARROW.CUR\"\nmov %1,1\nmousecursor \"broken.cur\"\nend\n");
+    RunResult r = run_kaleid(game);
+    EXPECT_EQ(r.exit_code, 1);
+    Json dump = parse_json(r.dump);
+    EXPECT_EQ(dump["numeric"]["1"].number, 1);
+    EXPECT_NE(dump["error"]["message"].text.find("broken.cur"), std::string::npos) << r.dump;
 }
 
 TEST(Menu, DeleteAndKillMenu) {

@@ -29,6 +29,8 @@ namespace kaleid {
 namespace {
 
 constexpr int64_t kTimerPeriodMs = 10;
+// The command Alt+Enter sends: switch between window and full screen.
+constexpr int32_t kToggleDisplayCommand = 40029;
 // While a menu is open or the pointer is over the bar, the window draws this
 // often so that the bar follows the pointer.
 constexpr int64_t kMenuFrameMs = 15;
@@ -655,6 +657,12 @@ private:
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 bool down = event.type == SDL_KEYDOWN;
+                // The window's one accelerator: Alt+Enter is a command, not a key.
+                if (down && (event.key.keysym.mod & KMOD_ALT) &&
+                    (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)) {
+                    if (!event.key.repeat) post_message(queue, {MessageKind::Command, 0, 0, kToggleDisplayCommand});
+                    break;
+                }
                 if (down && event.key.keysym.sym == SDLK_F10 && menu_view_ && menu_view_->bar().shown &&
                     menu_view_->bar().f10_opens) {
                     menu_view_->open_first_menu();
