@@ -47,10 +47,14 @@ void set_up_main_window(EngineState& state) {
     publish_menu(state);
 }
 
+bool menu_bar_shown(const EngineState& state) {
+    const WindowState& w = state.window;
+    return !w.menu_removed && w.menu_attached && !(w.fullscreen && w.menu_hidden);
+}
+
 void publish_menu(EngineState& state) {
-    WindowState& w = state.window;
-    MenuBar bar = menu_bar_for(w.menu);
-    bar.shown = !w.menu_removed && w.menu_attached && !(w.fullscreen && w.menu_hidden);
+    MenuBar bar = menu_bar_for(state.window.menu);
+    bar.shown = menu_bar_shown(state);
     bar.f10_opens = !state.input.reports.report_function;
     state.window.published_f10_opens = bar.f10_opens;
     state.backend->set_menu_bar(bar);

@@ -95,8 +95,8 @@ void initialise_engine(EngineState& state) {
     read_config(state);
     state.app.debug_switch = file_exists(debug_marker_file_name());
     state.interpreter.restart_request = false;
-    set_up_main_window(state);
     for (;;) {
+        set_up_main_window(state);  // a restart attaches the bar again
         reset_engine_defaults(state);
         seed_from_clock(state);
         load_script(state);

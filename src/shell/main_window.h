@@ -11,6 +11,8 @@ struct EngineState;
 // The start-up menu with the installed fonts, once a process; the display
 // mode the window opened in (--fullscreen) shows in its check marks.
 void set_up_main_window(EngineState& state);
+// Whether the window shows the bar now.
+bool menu_bar_shown(const EngineState& state);
 // Hands the window the menu as it is now.
 void publish_menu(EngineState& state);
 // Once the game reads the function keys, F10 no longer opens the bar.

@@ -10,6 +10,7 @@
 #include "platform/png.h"
 #include "platform/text_codec.h"
 #include "shell/engine_state.h"
+#include "shell/main_window.h"
 #include "shell/menu_model.h"
 #include "shell/options.h"
 
@@ -109,7 +110,8 @@ std::string state_dump_json(const EngineState& state, const RunOutcome& outcome)
         first = false;
         out += std::to_string(id);
     }
-    out += std::string("], \"fullscreen\": ") + (state.window.fullscreen ? "true" : "false") + "}";
+    out += std::string("], \"fullscreen\": ") + (state.window.fullscreen ? "true" : "false");
+    out += std::string(", \"bar\": ") + (menu_bar_shown(state) ? "true" : "false") + "}";
     if (outcome.exit == RunExit::Error) {
         out += ",\n  \"error\": {\"title\": ";
         json_string(out, outcome.error_title);

@@ -166,6 +166,28 @@ TEST(Menu, CursorFilesAndOff) {
     EXPECT_NE(dump["error"]["message"].text.find("broken.cur"), std::string::npos) << r.dump;
 }
 
+TEST(Menu, InFullScreenTheBarFollowsThePointer) {
+    struct Case {
+        std::string define, input;
+        bool bar;
+    };
+    std::vector<Case> cases = {
+        {"", "", true},
+        {"", "at 10 menu 40002\nat 100 move 300 200\n", false},
+        {"", "at 10 menu 40002\nat 100 move 300 200\nat 200 move 300 19\n", true},
+        {"", "at 10 menu 40002\nat 100 move 300 19\nat 200 move 300 20\n", false},
+        {"", "at 10 menu 40002\nat 100 move 300 200\nat 200 key alt\n", true},
+        {"", "at 10 menu 40002\nat 100 move 300 200\nat 200 menu 40003\n", true},
+        {"deletemenu\n", "", false},
+        {"deletemenu\n", "at 10 menu 40002\nat 100 move 300 5\nat 200 key alt\n", false},
+    };
+    for (const Case& c : cases) {
+        Played p = play_scripted(c.define, kWaitThenEnd, c.input);
+        ASSERT_EQ(p.exit_code, 0) << c.input << p.err;
+        EXPECT_EQ(p.dump["menu"]["bar"].boolean, c.bar) << c.define << c.input;
+    }
+}
+
 TEST(Menu, DeleteAndKillMenu) {
     Played killed = play_scripted("killmenu 0\n", kWaitThenEnd, "at 10 menu 40002\n");
     ASSERT_EQ(killed.exit_code, 0) << killed.err;
