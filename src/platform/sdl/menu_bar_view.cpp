@@ -52,6 +52,8 @@ MenuBarView::MenuBarView(SDL_Window* window, SDL_Renderer* renderer) {
     io.IniFilename = nullptr;  // nothing of the bar is kept between runs
     io.LogFilename = nullptr;
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    // The cursor is the game's (mousecursor, hidden during effects), not the bar's.
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     ImGui::StyleColorsLight();
     // Ten items fit in a 640-pixel window.
     ImGui::GetStyle().ItemSpacing.x = 6.0f;
