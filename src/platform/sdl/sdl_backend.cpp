@@ -582,7 +582,7 @@ private:
 
     // A 24-bit BMP around rows already bottom-up and padded.
     static std::vector<uint8_t> bmp_file(const std::vector<uint8_t>& rows, int32_t w, int32_t h) {
-        std::vector<uint8_t> out(54, 0);
+        std::vector<uint8_t> out(54 + rows.size(), 0);
         auto put32 = [&](size_t at, uint32_t v) {
             for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
         };
@@ -594,7 +594,7 @@ private:
         put32(22, static_cast<uint32_t>(h));
         out[26] = 1, out[28] = 24;
         put32(34, static_cast<uint32_t>(rows.size()));
-        out.insert(out.end(), rows.begin(), rows.end());
+        if (!rows.empty()) std::memcpy(out.data() + 54, rows.data(), rows.size());
         return out;
     }
 
