@@ -32,6 +32,9 @@ constexpr size_t MessageQueueLimit = 65536;
 
 // A close that was decided outside the game (a stop signal): no one is asked.
 constexpr int32_t CloseConfirmed = 1;
+// A close asked for from inside the game (the menu's 終了): the player is
+// asked in a message box, also headless, where the input file answers it.
+constexpr int32_t CloseAsked = 2;
 
 struct Message {
     MessageKind kind = MessageKind::MouseMove;

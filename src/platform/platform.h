@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/menu_bar.h"
 #include "platform/messages.h"
 #include "platform/sound_passes.h"
 
@@ -85,6 +86,16 @@ public:
     // effect then draws a frame only when it is looked at (graphics/effects).
     virtual bool shows_frames() { return true; }
     virtual void set_cursor_visible(bool visible) = 0;
+    // The custom cursor shown over the logical screen; null: the system arrow.
+    virtual void set_cursor_image(const CursorImage* image) = 0;
+    // The menu bar in a strip above the logical screen (over its top edge in
+    // full screen); the logical screen's mouse coordinates never include it.
+    virtual void set_menu_bar(const MenuBar& bar) = 0;
+    // Desktop full screen with the logical screen scaled and letterboxed, or
+    // back to the window; false when the display refused.
+    virtual bool set_fullscreen(bool on) = 0;
+    virtual bool is_fullscreen() = 0;
+    virtual void minimize_window() = 0;
     // The pointer in logical screen coordinates, and moving it there.
     virtual void mouse_position(int32_t& x, int32_t& y) = 0;
     virtual void warp_mouse(int32_t x, int32_t y) = 0;

@@ -2,12 +2,15 @@
 // the shell sees it; each layer reaches its own floor and the ones beneath.
 #pragma once
 
-#include "shell/app.h"
 #include "plugin/floor.h"
+#include "shell/app.h"
+#include "shell/window_state.h"
 
 namespace kaleid {
 
 struct EngineState : PluginFloor {
+    WindowState window;
+
     // Connects the core to the game above it.
     EngineState();
 };

@@ -15,6 +15,7 @@
 #include "interaction/traps.h"
 #include "plugin/plugin_commands.h"
 #include "save/save_commands.h"
+#include "shell/menu_commands.h"
 #include "shell/shell_commands.h"
 #include "sound/sound_commands.h"
 #include "text/button_wait_commands.h"
@@ -33,7 +34,8 @@ const CommandTable& game_command_table() {
         effect_commands(), image_tool_commands(), sound_commands(), music_commands(), volume_commands(),
         interaction_commands(), trap_commands(), button_commands(), text_commands(), click_wait_commands(),
         choice_commands(), button_wait_commands(),
-        save_commands(), plugin_commands(), shell_commands(), window_commands(), unbuilt_commands(),
+        save_commands(), plugin_commands(), shell_commands(), window_commands(), menu_commands(),
+        unbuilt_commands(),
     });
     install_command_table(table);
     return table;

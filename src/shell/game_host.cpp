@@ -13,6 +13,7 @@
 #include "shell/events.h"
 #include "shell/game_commands.h"
 #include "shell/lifecycle.h"
+#include "shell/main_window.h"
 #include "sound/channels.h"
 #include "sound/sounds.h"
 #include "sound/voices.h"
@@ -68,7 +69,7 @@ public:
     void end_text_page(Core& core) override { end_choice_page(game(core)); }
 
     void game_started(Core& core) override {
-        apply_game_default_font(game(core));
+        start_game_window(game(core));
         initialize_layers(game(core));
     }
     bool run_effect_library(Core& core, std::string_view library, const PixelRect& rect, int32_t duration) override {

@@ -29,6 +29,7 @@
 #include "plugin/layers.h"
 #include "shell/engine_state.h"
 #include "shell/game_commands.h"
+#include "shell/main_window.h"
 #include "shell/options.h"
 #include "shell/output_paths.h"
 #include "shell/state_dump.h"
@@ -97,6 +98,7 @@ void initialise_engine(EngineState& state) {
     state.app.debug_switch = file_exists(debug_marker_file_name());
     state.interpreter.restart_request = false;
     for (;;) {
+        set_up_main_window(state);  // a restart attaches the bar again
         reset_engine_defaults(state);
         seed_from_clock(state);
         load_script(state);
@@ -133,8 +135,25 @@ void reset_game(EngineState& state) {
     jump_to_label(state, "start");
 }
 
+namespace {
+
+// The timer is held while the player is asked, and goes on when the answer is no.
+bool player_agrees_to_close(EngineState& state, const Message& close) {
+    if (close.param == CloseConfirmed) return true;
+    bool timer = window_timer_running(state);
+    stop_window_timer(state);
+    bool yes = close.param == CloseAsked
+                   ? state.backend->message_box("終了確認", "終了しますか？", MessageBoxButtons::YesNo,
+                                                MessageBoxIcon::Question) == MessageBoxAnswer::Yes
+                   : state.backend->confirm_close("終了確認", "終了しますか？");
+    if (timer && !yes) start_window_timer(state);
+    return yes;
+}
+
+}  // namespace
+
 void request_close(EngineState& state, const Message& close) {
-    if (close.param == CloseConfirmed || state.backend->confirm_close("終了確認", "終了しますか？")) {
+    if (player_agrees_to_close(state, close)) {
         state.interpreter.closing = true;
         set_skip_mode(state, false);
         set_auto_mode(state, false);

@@ -12,6 +12,8 @@
 #include "platform/png.h"
 #include "platform/text_codec.h"
 #include "shell/engine_state.h"
+#include "shell/main_window.h"
+#include "shell/menu_model.h"
 #include "shell/options.h"
 
 namespace kaleid {
@@ -107,6 +109,15 @@ std::string state_dump_json(const EngineState& state, const RunOutcome& outcome,
     out += "]";
     if (state.text_output.transcript_dropped > 0)
         out += ",\n  \"text_dropped\": " + std::to_string(state.text_output.transcript_dropped);
+    out += ",\n  \"menu\": {\"checked\": [";
+    first = true;
+    for (int32_t id : checked_menu_ids(state.window.menu)) {
+        out += first ? "" : ", ";
+        first = false;
+        out += std::to_string(id);
+    }
+    out += std::string("], \"fullscreen\": ") + (state.window.fullscreen ? "true" : "false");
+    out += std::string(", \"bar\": ") + (menu_bar_shown(state) ? "true" : "false") + "}";
     if (outcome.exit == RunExit::Error) {
         out += ",\n  \"error\": {\"title\": ";
         json_string(out, outcome.error_title);

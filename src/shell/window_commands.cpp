@@ -27,7 +27,10 @@ MessageBoxAnswer show_box(EngineState& state, std::string_view title_sjis, std::
     return answer;
 }
 
-void cmd_caption(EngineState& state) { state.backend->set_title(cp932_to_utf8(read_string(state))); }
+void cmd_caption(EngineState& state) {
+    state.window.caption = read_string(state);
+    state.backend->set_title(cp932_to_utf8(state.window.caption));
+}
 
 void cmd_mesbox(EngineState& state) {
     std::string text = read_string(state);

@@ -25,6 +25,11 @@ public:
     // The tests that wrap a backend watch the window, frame by frame.
     bool shows_frames() override { return true; }
     void set_cursor_visible(bool visible) override { inner_.set_cursor_visible(visible); }
+    void set_cursor_image(const CursorImage* image) override { inner_.set_cursor_image(image); }
+    void set_menu_bar(const MenuBar& bar) override { inner_.set_menu_bar(bar); }
+    bool set_fullscreen(bool on) override { return inner_.set_fullscreen(on); }
+    bool is_fullscreen() override { return inner_.is_fullscreen(); }
+    void minimize_window() override { inner_.minimize_window(); }
     void mouse_position(int32_t& x, int32_t& y) override { inner_.mouse_position(x, y); }
     void warp_mouse(int32_t x, int32_t y) override { inner_.warp_mouse(x, y); }
     MessageBoxAnswer message_box(std::string_view title, std::string_view text, MessageBoxButtons buttons,

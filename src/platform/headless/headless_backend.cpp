@@ -21,7 +21,7 @@ namespace {
 class HeadlessBackend final : public Backend {
 public:
     HeadlessBackend(const BackendOptions& options, InputScript script)
-        : options_(options), script_(std::move(script)), sound_(mixer_) {}
+        : options_(options), script_(std::move(script)), sound_(mixer_) { fullscreen_ = options.fullscreen; }
 
     ~HeadlessBackend() override { sound_.finish(); }
 
@@ -90,6 +90,16 @@ public:
     }
 
     bool confirm_close(std::string_view, std::string_view) override { return true; }
+
+    // Nothing draws them; the engine keeps its own record of what it asked for.
+    void set_cursor_image(const CursorImage*) override {}
+    void set_menu_bar(const MenuBar&) override {}
+    bool set_fullscreen(bool on) override {
+        fullscreen_ = on;
+        return true;
+    }
+    bool is_fullscreen() override { return fullscreen_; }
+    void minimize_window() override {}
 
     void report_fatal(std::string_view title, std::string_view text) override {
         std::cerr << title << "\n" << text << "\n" << std::flush;
@@ -176,6 +186,7 @@ private:
             case InputEventKind::Wheel: post(MessageKind::Wheel, e.key); break;
             case InputEventKind::Text: post_text(e.text, queue); break;
             case InputEventKind::Close: post(MessageKind::Close); break;
+            case InputEventKind::Menu: post(MessageKind::Command, e.key); break;
         }
     }
 
@@ -212,6 +223,7 @@ private:
     int64_t next_timer_ms_ = 10;
     int64_t presents_ = 0;
     int32_t pointer_x_ = 0, pointer_y_ = 0;
+    bool fullscreen_ = false;
     std::array<bool, vk::KeyCount> keys_{};
     MessageQueue queue_;
     AudioMixer mixer_;

@@ -113,6 +113,11 @@ bool parse_line(std::string_view line, InputScript& out, std::string& why) {
         event.text = std::string(text);
     } else if (verb == "close") {
         event.kind = InputEventKind::Close;
+    } else if (verb == "menu") {
+        std::string_view id;
+        if (!words.next(id) || !parse_int(id, event.key) || event.key < 0)
+            return why = "menu takes a command identifier", false;
+        event.kind = InputEventKind::Menu;
     } else {
         return why = "unknown event '" + std::string(verb) + "'", false;
     }

@@ -9,14 +9,14 @@
 
 namespace kaleid {
 
-enum class InputEventKind { Click, RightClick, Press, Release, Move, Key, KeyDown, KeyUp, Wheel, Text, Close };
+enum class InputEventKind { Click, RightClick, Press, Release, Move, Key, KeyDown, KeyUp, Wheel, Text, Close, Menu };
 
 struct InputEvent {
     int64_t time_ms = 0;
     InputEventKind kind = InputEventKind::Click;
     bool has_position = false;
     int32_t x = 0, y = 0;
-    int32_t key = 0;       // virtual-key code; wheel: +120 up, -120 down
+    int32_t key = 0;       // virtual-key code; wheel: +120 up, -120 down; menu: command id
     std::string text;      // UTF-8, for Text
 };
 

@@ -18,14 +18,22 @@
 
 #include "platform/audio_mixer.h"
 #include "platform/audio_output.h"
+#include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
+#include "platform/png.h"
+#include "platform/sdl/menu_bar_view.h"
 #include "platform/signals.h"
 
 namespace kaleid {
 namespace {
 
 constexpr int64_t kTimerPeriodMs = 10;
+// The command Alt+Enter sends: switch between window and full screen.
+constexpr int32_t kToggleDisplayCommand = 40029;
+// While a menu is open or the pointer is over the bar, the window draws this
+// often so that the bar follows the pointer.
+constexpr int64_t kMenuFrameMs = 15;
 
 // Keys whose virtual-key code is not a simple offset from a letter, digit or F1.
 constexpr std::array<std::pair<SDL_Keycode, int32_t>, 22> kNamedKeys{{
@@ -119,6 +127,9 @@ public:
     ~SdlBackend() override {
         sound_passes_.stop();
         close_audio();
+        write_window_shot();
+        menu_view_.reset();
+        if (cursor_) SDL_FreeCursor(cursor_);
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
@@ -141,7 +152,15 @@ public:
         // the player asked once, so the engine hears it once.
         bool close_posted = false;
         SDL_Event event;
-        while (SDL_PollEvent(&event)) translate(event, queue, close_posted);
+        bool bar_events = false;
+        while (SDL_PollEvent(&event)) {
+            if (menu_view_ && menu_view_->bar().shown) {
+                bar_events = true;
+                if (menu_view_->take_event(event)) continue;
+            }
+            translate(event, queue, close_posted);
+        }
+        if (menu_view_ && (bar_events || menu_view_->active()) && now_ms() - last_frame_ms_ >= kMenuFrameMs) redraw();
 
         int64_t now = now_ms();
         if (now >= next_timer_ms_) {
@@ -193,22 +212,25 @@ public:
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) return fail("renderer", SDL_GetError());
+        menu_view_ = std::make_unique<MenuBarView>(window_, renderer_);
+        menu_view_->set_bar(pending_bar_);
         set_logical_size(width, height);
+        if (!is_fullscreen()) fit_window_to_picture();
         SDL_StartTextInput();
 
         int wx = 0, wy = 0;
         SDL_GetMouseState(&wx, &wy);
-        float lx = 0, ly = 0;
-        SDL_RenderWindowToLogical(renderer_, wx, wy, &lx, &ly);
-        remember_pointer(static_cast<int32_t>(lx), static_cast<int32_t>(ly));
+        int32_t lx = 0, ly = 0;
+        window_to_logical(wx, wy, lx, ly);
+        remember_pointer(lx, ly);
         focused_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
         redraw();
     }
 
     void resize_window(int32_t width, int32_t height) override {
         if (!window_) return;
-        if (!options_.fullscreen) SDL_SetWindowSize(window_, width * scale(), height * scale());
         set_logical_size(width, height);
+        if (!is_fullscreen()) fit_window_to_picture();
         redraw();
     }
 
@@ -247,6 +269,51 @@ public:
         SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
     }
 
+    void set_cursor_image(const CursorImage* image) override {
+        SDL_Cursor* next = nullptr;
+        if (image && image->width > 0 && image->height > 0 &&
+            image->rgba.size() == static_cast<size_t>(image->width) * image->height * 4) {
+            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+                const_cast<uint8_t*>(image->rgba.data()), image->width, image->height, 32, image->width * 4,
+                SDL_PIXELFORMAT_ABGR8888);
+            if (surface) {
+                next = SDL_CreateColorCursor(surface, image->hot_x, image->hot_y);
+                SDL_FreeSurface(surface);
+            }
+        }
+        SDL_SetCursor(next ? next : SDL_GetDefaultCursor());
+        if (cursor_) SDL_FreeCursor(cursor_);
+        cursor_ = next;
+    }
+
+    void set_menu_bar(const MenuBar& bar) override {
+        pending_bar_ = bar;
+        if (!menu_view_) return;
+        int32_t before = bar_height();
+        menu_view_->set_bar(bar);
+        if (bar_height() != before && !is_fullscreen()) fit_window_to_picture();
+        update_scaling();
+        redraw();
+    }
+
+    bool set_fullscreen(bool on) override {
+        if (!window_) return false;
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+        if (!on) fit_window_to_picture();
+        update_scaling();
+        redraw();
+        return true;
+    }
+
+    bool is_fullscreen() override {
+        if (!window_) return options_.fullscreen;
+        return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+
+    void minimize_window() override {
+        if (window_) SDL_MinimizeWindow(window_);
+    }
+
     void mouse_position(int32_t& x, int32_t& y) override {
         x = pointer_x_;
         y = pointer_y_;
@@ -254,8 +321,8 @@ public:
 
     void warp_mouse(int32_t x, int32_t y) override {
         if (!window_ || !renderer_) return;
-        int wx = 0, wy = 0;
-        SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, &wx, &wy);
+        int wx = picture_.x + static_cast<int>((static_cast<int64_t>(x) * 2 + 1) * picture_.w / (2 * width_));
+        int wy = picture_.y + static_cast<int>((static_cast<int64_t>(y) * 2 + 1) * picture_.h / (2 * height_));
         SDL_WarpMouseInWindow(window_, wx, wy);
         remember_pointer(x, y);
     }
@@ -426,7 +493,6 @@ private:
         width_ = std::max(width, 1);
         height_ = std::max(height, 1);
         frame_.assign(frame_pitch() * height_, 0);
-        SDL_RenderSetLogicalSize(renderer_, width_, height_);
         create_texture();
         update_scaling();
     }
@@ -439,24 +505,97 @@ private:
         SDL_UpdateTexture(texture_, nullptr, frame_.data(), static_cast<int>(frame_pitch()));
     }
 
+    // The strip the bar takes above the picture: in full screen the bar lies
+    // over the picture's top edge instead.
+    int32_t bar_height() const { return menu_view_ ? menu_view_->height() : 0; }
+    int32_t strip_height() { return is_fullscreen() ? 0 : bar_height(); }
+
+    void fit_window_to_picture() {
+        if (window_) SDL_SetWindowSize(window_, width_ * scale(), height_ * scale() + bar_height());
+    }
+
     // Whole multiples of the logical screen show sharp pixels; any other size
-    // is filled as far as the aspect allows and filtered.
+    // is filled as far as the aspect allows, letterboxed and filtered.
     void update_scaling() {
         if (!renderer_ || !texture_) return;
         int out_w = 0, out_h = 0;
         SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-        bool whole = out_w >= width_ && out_h >= height_ && out_w % width_ == 0 &&
-                     out_h % height_ == 0 && out_w / width_ == out_h / height_;
-        SDL_RenderSetIntegerScale(renderer_, whole ? SDL_TRUE : SDL_FALSE);
+        // A window that starts in full screen may never hear of its new size;
+        // the whole output is drawn on either way.
+        SDL_RenderSetViewport(renderer_, nullptr);
+        output_w_ = out_w, output_h_ = out_h;
+        int32_t top = strip_height();
+        int64_t room_h = std::max(out_h - top, 1);
+        int64_t room_w = std::max(out_w, 1);
+        // The larger fit that keeps the aspect: width-bound or height-bound.
+        int64_t w = room_w, h = room_w * height_ / width_;
+        if (h > room_h) h = room_h, w = room_h * width_ / height_;
+        picture_ = {static_cast<int>((room_w - w) / 2), static_cast<int>(top + (room_h - h) / 2),
+                    static_cast<int>(std::max<int64_t>(w, 1)), static_cast<int>(std::max<int64_t>(h, 1))};
+        bool whole = w % width_ == 0 && h % height_ == 0 && w / width_ == h / height_;
         SDL_SetTextureScaleMode(texture_, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    }
+
+    void window_to_logical(int32_t wx, int32_t wy, int32_t& x, int32_t& y) const {
+        x = picture_.w > 0 ? static_cast<int32_t>(static_cast<int64_t>(wx - picture_.x) * width_ / picture_.w) : 0;
+        y = picture_.h > 0 ? static_cast<int32_t>(static_cast<int64_t>(wy - picture_.y) * height_ / picture_.h) : 0;
+        if (wx < picture_.x) x = 0;
+        if (wy < picture_.y) y = 0;
     }
 
     void redraw() {
         if (!renderer_ || !texture_) return;
+        int out_w = 0, out_h = 0;
+        SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+        if (out_w != output_w_ || out_h != output_h_) update_scaling();
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        SDL_RenderCopyEx(renderer_, texture_, nullptr, nullptr, 0.0, nullptr, SDL_FLIP_VERTICAL);
+        SDL_RenderCopyEx(renderer_, texture_, nullptr, &picture_, 0.0, nullptr, SDL_FLIP_VERTICAL);
+        if (menu_view_)
+            menu_view_->draw([this](int32_t id) { post_message(queue_, {MessageKind::Command, 0, 0, id}); });
         SDL_RenderPresent(renderer_);
+        last_frame_ms_ = now_ms();
+    }
+
+    // KALEID_WINDOW_SHOT=FILE: the window as the player last saw it, bar
+    // included, as a PNG at exit (the README's picture of the bar).
+    void write_window_shot() {
+        const char* path = SDL_getenv("KALEID_WINDOW_SHOT");
+        if (!path || !*path || !renderer_) return;
+        redraw();
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        if (w <= 0 || h <= 0) return;
+        size_t pitch = (static_cast<size_t>(w) * 3 + 3) / 4 * 4;
+        std::vector<uint8_t> top_down(pitch * h), bottom_up(pitch * h);
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_BGR24, top_down.data(), static_cast<int>(pitch)) != 0)
+            return;
+        for (int y = 0; y < h; ++y)
+            std::memcpy(&bottom_up[static_cast<size_t>(h - 1 - y) * pitch], &top_down[static_cast<size_t>(y) * pitch], pitch);
+        std::string name(path);
+        bool png = name.size() >= 4 && SDL_strcasecmp(name.c_str() + name.size() - 4, ".png") == 0;
+        std::vector<uint8_t> file = png ? png_encode(bottom_up.data(), w, static_cast<int32_t>(pitch), h)
+                                        : bmp_file(bottom_up, w, h);
+        if (file.empty() || !write_file_atomic(name, file.data(), file.size()))
+            std::fprintf(stderr, "kaleid: cannot write %s\n", path);
+    }
+
+    // A 24-bit BMP around rows already bottom-up and padded.
+    static std::vector<uint8_t> bmp_file(const std::vector<uint8_t>& rows, int32_t w, int32_t h) {
+        std::vector<uint8_t> out(54 + rows.size(), 0);
+        auto put32 = [&](size_t at, uint32_t v) {
+            for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        };
+        out[0] = 'B', out[1] = 'M';
+        put32(2, static_cast<uint32_t>(54 + rows.size()));
+        put32(10, 54);
+        put32(14, 40);
+        put32(18, static_cast<uint32_t>(w));
+        put32(22, static_cast<uint32_t>(h));
+        out[26] = 1, out[28] = 24;
+        put32(34, static_cast<uint32_t>(rows.size()));
+        if (!rows.empty()) std::memcpy(out.data() + 54, rows.data(), rows.size());
+        return out;
     }
 
     void remember_pointer(int32_t x, int32_t y) {
@@ -464,7 +603,9 @@ private:
         pointer_y_ = std::clamp(y, 0, height_ - 1);
     }
 
-    void post_mouse(MessageQueue& queue, MessageKind kind, int32_t x, int32_t y) {
+    void post_mouse(MessageQueue& queue, MessageKind kind, int32_t wx, int32_t wy) {
+        int32_t x = 0, y = 0;
+        window_to_logical(wx, wy, x, y);
         remember_pointer(x, y);
         post_message(queue, {kind, pointer_x_, pointer_y_, 0});
     }
@@ -516,6 +657,18 @@ private:
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 bool down = event.type == SDL_KEYDOWN;
+                // The window's one accelerator: Alt+Enter is a command, not a key.
+                if (down && (event.key.keysym.mod & KMOD_ALT) &&
+                    (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)) {
+                    if (!event.key.repeat) post_message(queue, {MessageKind::Command, 0, 0, kToggleDisplayCommand});
+                    break;
+                }
+                if (down && event.key.keysym.sym == SDLK_F10 && menu_view_ && menu_view_->bar().shown &&
+                    menu_view_->bar().f10_opens) {
+                    menu_view_->open_first_menu();
+                    redraw();
+                    break;
+                }
                 if (int32_t code = vk_from_keycode(event.key.keysym.sym))
                     post_message(queue, {down ? MessageKind::KeyDown : MessageKind::KeyUp, 0, 0,
                                          code});
@@ -565,6 +718,12 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    SDL_Rect picture_{0, 0, 1, 1};  // where the logical screen lies in the window
+    std::unique_ptr<MenuBarView> menu_view_;
+    MenuBar pending_bar_;  // the bar asked for before the window opened
+    SDL_Cursor* cursor_ = nullptr;
+    int64_t last_frame_ms_ = 0;
+    int output_w_ = 0, output_h_ = 0;  // the renderer's size the layout was made for
     std::string title_;
     int32_t width_ = 1, height_ = 1;
     std::vector<uint8_t> frame_;  // what the texture holds, bottom-up, for re-uploads
