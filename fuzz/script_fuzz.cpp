@@ -15,50 +15,15 @@
 #include <string>
 
 #include "engine/errors.h"
+#include "private_game_dir.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "shell/engine_state.h"
 #include "shell/lifecycle.h"
 #include "sound/sounds.h"
 
-namespace {
-
-std::string& game_dir() {
-    static std::string dir;
-    return dir;
-}
-
-void remove_game_dir() { kaleid::remove_tree(game_dir()); }
-
-// The engine runs inside an empty directory of its own, so that whatever a
-// script writes lands there; paths given to the fuzzer are made absolute
-// first, as they would otherwise be read against that directory.
-void make_absolute(char*& arg, const std::string& cwd) {
-    static const char* const options[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict=",
-                                          "-seed_inputs=", "-merge_control_file="};
-    std::string text = arg;
-    size_t value = 0;
-    if (text.empty()) return;
-    if (text[0] == '-') {
-        value = std::string::npos;
-        for (const char* option : options)
-            if (text.rfind(option, 0) == 0) value = std::strlen(option);
-        if (value == std::string::npos) return;
-    }
-    if (value >= text.size() || text[value] == '/') return;
-    text.insert(value, cwd + "/");
-    arg = strdup(text.c_str());  // lives as long as the process, like argv
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    char buffer[4096];
-    if (!::getcwd(buffer, sizeof buffer)) std::abort();
-    for (int i = 1; i < *argc; ++i) make_absolute((*argv)[i], buffer);
-    game_dir() = kaleid::make_private_temp_dir();
-    if (game_dir().empty() || ::chdir(game_dir().c_str()) != 0) std::abort();
-    std::atexit(remove_game_dir);
+    kaleid::fuzz::enter_private_game_dir(argc, argv);
     return 0;
 }
 
