@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "engine/config_file.h"
 
@@ -10,9 +11,12 @@ namespace {
 
 TEST(ConfigFile, CdFadeOffLines) {
     struct Case {
-        std::string text;
+        std::string_view text;
         bool cd_fade_off;
     };
+    const std::string long_line = std::string(300, 'x') + "cdfadeoff\n";
+    const std::string longest_line = std::string(254, 'x') + "\ncdfadeoff";
+    const std::string nul_line = std::string(1, '\0') + "\ncdfadeoff";
     const Case cases[] = {
         {"", false},
         {"cdfadeoff", true},
@@ -23,9 +27,9 @@ TEST(ConfigFile, CdFadeOffLines) {
         {"CDFADEOFF", false},
         {"cdfade", false},
         // A line is read 255 bytes at a time; the rest of a longer one is dropped.
-        {std::string(300, 'x') + "cdfadeoff\n", false},
-        {std::string(254, 'x') + "\ncdfadeoff", true},
-        {std::string(1, '\0') + "\ncdfadeoff", true},
+        {long_line, false},
+        {longest_line, true},
+        {nul_line, true},
     };
     for (const Case& c : cases) EXPECT_EQ(parse_config(c.text).cd_fade_off, c.cd_fade_off) << c.text.substr(0, 20);
 }
