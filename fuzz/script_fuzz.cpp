@@ -14,11 +14,15 @@
 #include <memory>
 #include <string>
 
+#include "engine/commands.h"
 #include "engine/errors.h"
+#include "engine/expressions.h"
+#include "engine/readers.h"
 #include "private_game_dir.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "shell/engine_state.h"
+#include "shell/game_commands.h"
 #include "shell/lifecycle.h"
 #include "sound/sounds.h"
 
@@ -28,6 +32,29 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 namespace {
+
+// The commands that start other programs read their parameters and start
+// nothing: a mutated script must not run whatever program its bytes name.
+void read_shell_parameters(kaleid::Core& state) { kaleid::read_string(state); }
+
+void read_winexec_parameters(kaleid::Core& state) {
+    kaleid::read_string(state);
+    kaleid::expect_comma(state);
+    kaleid::evaluate_expression(state);
+}
+
+const kaleid::CommandTable& fuzz_command_table() {
+    static const kaleid::CommandTable table = [] {
+        kaleid::CommandTable t = kaleid::game_command_table();
+        for (kaleid::CommandEntry& e : t.entries) {
+            if (e.name == "shell") e.handler = read_shell_parameters;
+            if (e.name == "winexec") e.handler = read_winexec_parameters;
+            if (e.name == "shell" || e.name == "winexec") e.compiler = nullptr;
+        }
+        return t;
+    }();
+    return table;
+}
 
 std::array<kaleid::Surface*, 5> screens(kaleid::EngineState& state) {
     kaleid::ScreenState& s = state.screen;
@@ -52,6 +79,7 @@ std::unique_ptr<kaleid::EngineState> fresh_engine(std::unique_ptr<kaleid::Engine
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::unique_ptr<kaleid::EngineState> state;
     state = fresh_engine(std::move(state));
+    kaleid::install_command_table(fuzz_command_table());  // the engine record installs the game's own
     kaleid::BackendOptions options;
     options.max_time_ms = 3000;
     std::string error;
