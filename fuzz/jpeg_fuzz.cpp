@@ -1,5 +1,9 @@
 // Outside bytes as a JPEG: sized, then decoded into a buffer of exactly that
 // size, as the picture loader does. Absurd sizes are refused before decoding.
+// The decoder library itself is not instrumented, so the fuzzer cannot find
+// its way into a progressive stream: scripts/fuzz seeds it with small ones
+// below and past the scan limit (fuzz/jpeg-seeds), and lets inputs grow to
+// 64 KB, room for several hundred scans.
 #include <cstdint>
 #include <optional>
 #include <vector>

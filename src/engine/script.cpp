@@ -163,6 +163,17 @@ void load_text_files(ScriptState& script) {
     script.source = 1;
 }
 
+// The same slots as load_text_files, with only file 0 holding text.
+void load_text_in_memory(ScriptState& script) {
+    script.buffer.assign(script.text_in_memory->begin(), script.text_in_memory->end());
+    decode_file_text(script, "0.txt", 0, true);
+    for (int n = 0; n < 100; ++n) {
+        script.file_end_table[n] = static_cast<int32_t>(std::min<size_t>(script.buffer.size(), INT32_MAX));
+        script.buffer.push_back('\n');
+    }
+    script.source = 1;
+}
+
 // Steps back over the line ends at the end of [start, end).
 int32_t before_trailing_newlines(const ScriptState& script, int32_t start, int32_t end) {
     while (end > start && script.buffer[static_cast<size_t>(end - 1)] == '\n') --end;
@@ -171,6 +182,20 @@ int32_t before_trailing_newlines(const ScriptState& script, int32_t start, int32
 
 int32_t newlines_between(const ScriptState& script, int32_t start, int32_t end) {
     return static_cast<int32_t>(std::count(script.buffer.begin() + start, script.buffer.begin() + end, '\n'));
+}
+
+// What every way of loading ends with: the header, the file index and a
+// statement cache that knows nothing of the old script.
+void finish_loading(Core& state) {
+    ScriptState& script = state.script;
+    // Positions are signed 32-bit; a script beyond that cannot be addressed.
+    if (script.buffer.size() >= static_cast<size_t>(INT32_MAX)) script.buffer.resize(INT32_MAX - 1);
+    script.length = static_cast<int32_t>(script.buffer.size());
+    script.buffer.push_back('\0');
+    read_header(script);
+    script.newlines_indexed = false;
+    index_file_switches(script);
+    clear_statement_cache(state);
 }
 
 }  // namespace
@@ -231,19 +256,17 @@ void load_script(Core& state) {
     // buffer by then, so the old length must not outlive the old bytes.
     script.length = 0;
     script.newlines_indexed = false;
+    if (script.text_in_memory) {
+        load_text_in_memory(script);
+        finish_loading(state);
+        return;
+    }
     bool text_first = file_exists("0.txt") || file_exists("00.txt");
     bool loaded = false;
     if (!text_first && file_exists("kaleid.zat")) loaded = load_scrambled(script, "kaleid.zat", script_key_zat());
     if (!loaded && !text_first && file_exists("kaleid.dat")) loaded = load_scrambled(script, "kaleid.dat", script_key_dat());
     if (!loaded) load_text_files(script);
-    // Positions are signed 32-bit; a script beyond that cannot be addressed.
-    if (script.buffer.size() >= static_cast<size_t>(INT32_MAX)) script.buffer.resize(INT32_MAX - 1);
-    script.length = static_cast<int32_t>(script.buffer.size());
-    script.buffer.push_back('\0');
-    read_header(script);
-    script.newlines_indexed = false;
-    index_file_switches(script);
-    clear_statement_cache(state);
+    finish_loading(state);
 }
 
 ScriptPosition locate_position(const ScriptState& script, int32_t position) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ struct ScriptState {
     mutable bool newlines_indexed = false;
     // Files already pointed out as unmarked UTF-8; a restart says it once.
     std::vector<std::string> utf8_warned;
+    // When set, the text of 0.txt, loaded in place of the game directory's
+    // script files: lets the script fuzzer run many scripts without a file
+    // written and ~220 looked up for each one.
+    std::optional<std::string> text_in_memory;
 };
 
 // A byte that starts a two-byte Shift_JIS character.

@@ -116,6 +116,13 @@ void fill_area(Surface& s, int32_t left, int32_t top, int32_t right, int32_t bot
         return;
     }
     uint8_t b = rgb & 0xFF, g = (rgb >> 8) & 0xFF, r = (rgb >> 16) & 0xFF;
+    // Grey, black and white above all (every clear of the screen), are one
+    // byte repeated: a row is one memset.
+    if (b == g && g == r) {
+        for (int32_t y = top; y < bottom; ++y)
+            std::memset(surface_pixel(s, left, y), b, static_cast<size_t>(right - left) * 3);
+        return;
+    }
     for (int32_t y = top; y < bottom; ++y) {
         uint8_t* p = surface_pixel(s, left, y);
         for (int32_t x = left; x < right; ++x, p += 3) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "archive/resources.h"
+#include "engine/config_file.h"
 #include "engine/errors.h"
 #include "engine/interpreter.h"
 #include "engine/labels.h"
@@ -54,12 +55,7 @@ void read_config(EngineState& state) {
     std::optional<std::vector<uint8_t>> bytes = read_whole_file("config.txt");
     if (!bytes) return;
     std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    while (!text.empty()) {
-        size_t end = text.find('\n');
-        std::string_view line = text.substr(0, std::min<size_t>(end, 255));
-        if (line.substr(0, 9) == "cdfadeoff") state.app.cd_fade_off = true;
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    }
+    if (parse_config(text).cd_fade_off) state.app.cd_fade_off = true;
 }
 
 // The defaults that every (re)start begins from, before the script loads.

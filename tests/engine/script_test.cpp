@@ -104,6 +104,25 @@ TEST(ScriptLoading, NoScriptAtAllIsHundredNewlines) {
     EXPECT_EQ(buffer_of(engine), std::string(100, '\n'));
 }
 
+TEST(ScriptLoading, TextInMemoryLoadsAsThatTextIn0TxtAndIgnoresTheFiles) {
+    const std::string text = ";mode800\r\n*define\r\ngame\n*start\x1A" "cut";
+    TestEngine from_file;
+    from_file.dir().write_bytes("0.txt", text);
+    from_file.load_files();
+    TestEngine from_memory;
+    from_memory.dir().write_bytes("0.txt", "other");
+    from_memory.dir().write_bytes("4.txt", "more");
+    from_memory.state().script.text_in_memory = text;
+    from_memory.load_files();
+    const ScriptState& a = from_file.state().script;
+    const ScriptState& b = from_memory.state().script;
+    EXPECT_EQ(buffer_of(from_memory), buffer_of(from_file));
+    EXPECT_EQ(b.file_end_table, a.file_end_table);
+    EXPECT_EQ(b.screen_width, 800);
+    EXPECT_EQ(b.source, 1);
+    EXPECT_EQ(locate_position(b, static_cast<int32_t>(buffer_of(from_memory).find("game"))).line, 3);
+}
+
 struct HeaderCase {
     const char* first_line;
     int32_t width, height, global_start;
