@@ -18,6 +18,7 @@
 #include "sound/sound_commands.h"
 #include "text/choice_commands.h"
 #include "text/click_wait.h"
+#include "text/log_commands.h"
 #include "text/text_commands.h"
 
 namespace kaleid {
@@ -28,7 +29,7 @@ const CommandTable& game_command_table() {
         value_commands(), string_commands(), environment_commands(), program_commands(),
         archive_commands(), graphics_commands(), file_commands(), sprite_commands(), scene_commands(),
         effect_commands(), image_tool_commands(), sound_commands(), music_commands(), interaction_commands(),
-        trap_commands(), text_commands(), click_wait_commands(), choice_commands(),
+        trap_commands(), text_commands(), click_wait_commands(), choice_commands(), log_commands(),
         save_commands(), plugin_commands(), shell_commands(), window_commands(), unbuilt_commands(),
     });
     install_command_table(table);
