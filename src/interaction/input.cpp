@@ -55,7 +55,10 @@ void record_input_message(InteractionFloor& state, const Message& message) {
             input.last_param = message.param;
             if (message.param == ' ' || message.param == '\r') input.left_click = true;
             break;
-        case MessageKind::Wheel: input.last_param = message.param; break;
+        case MessageKind::Wheel:
+            input.last_param = message.param;
+            input.wheel_turn = message.param;
+            break;
         default: break;
     }
 }

@@ -31,6 +31,7 @@ struct InputState {
     int32_t last_message = -1;  // a MessageKind, -1 before any
     int32_t last_param = 0;     // mouse x, character, wheel delta or command code
     int32_t last_y = 0;
+    int32_t wheel_turn = 0;     // the delta of a wheel message, until a wait takes it
     bool left_click = false;
     bool right_click = false;
     int32_t click_x = 0;

@@ -267,7 +267,6 @@ void read_page_lines(TextFloor& state, const std::vector<std::string>& lines) {
         if (i) page += '\n';
         page += lines[i];
     }
-    if (page.size() > PageTextCapacity) page.resize(PageTextCapacity);
 }
 
 }  // namespace

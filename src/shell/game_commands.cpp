@@ -21,6 +21,7 @@
 #include "text/button_wait_commands.h"
 #include "text/choice_commands.h"
 #include "text/click_wait.h"
+#include "text/log_commands.h"
 #include "text/text_commands.h"
 
 namespace kaleid {
@@ -33,7 +34,7 @@ const CommandTable& game_command_table() {
         drawing_commands(), filter_commands(), blt_commands(),
         effect_commands(), image_tool_commands(), sound_commands(), music_commands(), volume_commands(),
         interaction_commands(), trap_commands(), button_commands(), text_commands(), click_wait_commands(),
-        choice_commands(), button_wait_commands(),
+        choice_commands(), button_wait_commands(), log_commands(),
         save_commands(), plugin_commands(), shell_commands(), window_commands(), menu_commands(),
         unbuilt_commands(),
     });

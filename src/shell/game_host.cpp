@@ -20,6 +20,7 @@
 #include "text/button_wait_commands.h"
 #include "text/choices.h"
 #include "text/click_wait.h"
+#include "text/lookback.h"
 #include "text/text_layer.h"
 #include "text/text_line.h"
 #include "text/text_output.h"
@@ -55,10 +56,10 @@ public:
     void poll_traps(Core& core) override { kaleid::poll_traps(game(core)); }
     void clear_click_trap_label(Core& core) override { kaleid::clear_click_trap_label(game(core)); }
 
-    // The system menu and the lookback are still to come: until then a right
-    // click or a forward wheel turn leaves the wait as it was.
+    // The system menu is still to come: until then a right click leaves the
+    // wait as it was.
     void run_right_click_menu(Core&) override {}
-    void show_lookback(Core&) override {}
+    void show_lookback(Core& core) override { kaleid::show_lookback(game(core)); }
     void begin_choice_buttons(Core& core) override { keep_choice_backdrop(game(core)); }
     void draw_choice_button(Core& core, int32_t option, int32_t x, int32_t y, bool hovered) override {
         draw_custom_choice(game(core), option, x, y, hovered);
@@ -70,6 +71,7 @@ public:
 
     void game_started(Core& core) override {
         start_game_window(game(core));
+        load_default_lookback_buttons(game(core));
         initialize_layers(game(core));
     }
     bool run_effect_library(Core& core, std::string_view library, const PixelRect& rect, int32_t duration) override {

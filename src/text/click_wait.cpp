@@ -26,6 +26,7 @@
 #include "sound/wave_player.h"
 #include "text/floor.h"
 #include "text/log.h"
+#include "text/lookback.h"
 #include "text/text_window.h"
 
 namespace kaleid {
@@ -41,7 +42,11 @@ int32_t character_delay(const TextFloor& state, int32_t text_speed) {
 void note_segment_length(TextFloor& state, int32_t characters) { state.click_wait.chars_in_segment = characters; }
 
 bool page_display_on(const TextFloor& state) { return state.click_wait.page_display; }
-void set_page_display(TextFloor& state, bool on) { state.click_wait.page_display = on; }
+// Showing a page at once would fight a timed autoclick: the menu refuses it.
+void set_page_display(TextFloor& state, bool on) {
+    if (on && state.click_wait.autoclick_on) return;
+    state.click_wait.page_display = on;
+}
 bool autoclick_on(const TextFloor& state) { return state.click_wait.autoclick_on; }
 
 bool auto_delay_passed(TextFloor& state, int64_t start) {
@@ -144,7 +149,9 @@ void click_wait(TextFloor& state, int32_t kind, int32_t pen_x, int32_t pen_y) {
         // Past a second the global variables are saved once, when they persist.
         if (auto_mode_on(state) && auto_delay_passed(state, start)) break;
         if (w.autoclick_on && state.backend->now_ms() - start >= w.autoclick_ms) break;
+        state.input.wheel_turn = 0;
         pump_one(state);
+        bool wheel_forward = state.input.wheel_turn > 0;
         if (!w.autoclick_on) {
             if (state.input.left_click || ctrl_held(state)) {
                 state.input.left_click = false;
@@ -163,9 +170,13 @@ void click_wait(TextFloor& state, int32_t kind, int32_t pen_x, int32_t pen_y) {
                                              kind == 1 ? InterruptedWait::ClickWait : InterruptedWait::PageWait);
                 return;
             }
-            state.host->run_right_click_menu(state);
+            if (state.control_flow.right_click_mode == -1)  // rlookback
+                show_lookback(state);
+            else
+                state.host->run_right_click_menu(state);
             if (state.control_flow.right_click_subroutine_started || state.interpreter.reset_pending) return;
         }
+        if (kind != 0 && wheel_forward) show_lookback(state);
         if (cursor) animate_cursor(state, *cursor);
         if (state.interpreter.reset_pending) return;
     }

@@ -5,6 +5,8 @@
 #include "interaction/floor.h"
 #include "text/choices.h"
 #include "text/click_wait.h"
+#include "text/log.h"
+#include "text/lookback.h"
 #include "text/text_output.h"
 #include "text/text_window.h"
 
@@ -15,6 +17,8 @@ struct TextFloor : InteractionFloor {
     TextOutputState text_output;
     ClickWaitState click_wait;
     ChoiceDisplayState choice_display;
+    PageLog page_log;
+    LookbackState lookback;
 };
 
 }  // namespace kaleid

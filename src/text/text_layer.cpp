@@ -106,7 +106,7 @@ void compose_text_window(TextFloor& state, const PixelRect& area) {
         }
     }
     w.window_shown = true;
-    if (w.text_hidden) return;
+    if (w.text_hidden || state.lookback.showing) return;
     // The text lies inside the window; its shadow may reach a little beyond.
     int32_t reach_x = w.setup.shade_on ? std::abs(w.setup.shade_dx) : 1;
     int32_t reach_y = w.setup.shade_on ? std::abs(w.setup.shade_dy) : 0;

@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 #include "text/click_wait.h"
 #include "text/floor.h"
+#include "text/log.h"
 #include "text/text_layer.h"
 #include "text/text_window.h"
 
@@ -627,11 +628,12 @@ int32_t kinsoku_hold(std::string_view text) {
 
 void record_page_text(TextFloor& state, std::string_view bytes) {
     TextOutputState& out = state.text_output;
-    if (!out.log_recording || out.page_text.size() + bytes.size() > PageTextCapacity) return;
+    if (!out.log_recording) return;
     out.page_text.append(bytes);
+    state.page_log.committed = false;
 }
 
-void commit_text_page(TextFloor& state) { reset_text_page(state); }
+void commit_text_page(TextFloor& state) { commit_page(state); }
 
 void reset_text_page(TextFloor& state) { state.text_output.page_text.clear(); }
 

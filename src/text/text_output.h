@@ -23,8 +23,6 @@ struct TextLink {
 };
 
 constexpr int32_t MaxTextLinks = 512;
-// The page buffer of the log: appends stop here and the page stays cut.
-constexpr size_t PageTextCapacity = 5000;
 constexpr size_t MaxRubyBytes = 99;
 
 struct TextOutputState {
@@ -70,7 +68,8 @@ constexpr size_t TranscriptLimit = 10000;
 constexpr size_t TranscriptByteLimit = size_t{4} << 20;
 
 void output_text(TextFloor& state, std::string_view segment);
-// Appends to the current page's text, up to its capacity.
+// Appends to the current page's text while the log records. A long page is
+// kept whole: a cut page would lose what the player read.
 void record_page_text(TextFloor& state, std::string_view bytes);
 // The page goes to the log and a new one begins.
 void commit_text_page(TextFloor& state);

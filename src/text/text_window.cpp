@@ -151,7 +151,7 @@ void apply_indent(TextFloor& state) {
     TextWindow& w = state.text_window;
     if (w.indent <= 0) return;
     w.column += w.indent;
-    for (int32_t i = 0; i < w.indent && state.text_output.page_text.size() < PageTextCapacity; ++i)
+    for (int32_t i = 0; i < w.indent; ++i)
         record_page_text(state, "\x81\x40");
 }
 
