@@ -284,7 +284,7 @@ void run_interpreter(Core& state, Phase phase) {
         } else if (c == '\0') {
             report_end_of_script(state);
         } else if (c == '*') {
-            namelog_add(state.label_log, read_label(state));
+            pass_label_line(state);
         } else if (c == ';') {
             const char* nl = static_cast<const char*>(std::memchr(b + pos, '\n', state.script.length - pos));
             pos = nl ? static_cast<int32_t>(nl - b) : state.script.length;
