@@ -109,6 +109,7 @@ bool runs_directly(const Core& state, const CachedStatement& statement, Phase ph
 // compiled form at its first clean run; anything else takes the full dispatch.
 // True when the compiled form ran.
 bool run_statement(Core& state, CachedStatement& statement, Phase phase) {
+    ++state.interpreter.commands_run;
     if (runs_directly(state, statement, phase)) {
         if (statement.form.run && statement.form.run(state, statement.form)) return true;
         const CommandEntry& entry = *statement.entry;
