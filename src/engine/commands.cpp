@@ -111,6 +111,7 @@ namespace {
 // in the way; they go straight to the handler.
 void dispatch_resolved_command(Core& state, std::string_view token, const CommandEntry* entry,
                                Phase phase) {
+    ++state.interpreter.commands_run;
     if (entry && entry->handler && !state.interpreter.reset_pending && !state.trace.file &&
         state.interpreter.subroutines.empty() && runs_in_phase(*entry, phase)) {
         entry->handler(state);

@@ -663,11 +663,47 @@ void cmd_cmp(Core& state) {
     set_numeric_variable(state, number, order < 0 ? -1 : order > 0 ? 1 : 0);
 }
 
+// `%n,string,string` where at most one string is quoted: the form keeps one
+// text, so the first operand is in source/text and the second in value (a
+// variable), or, when the first is the variable, in text with code[0] = 1.
+bool run_cmp(Core& state, const StatementForm& form) {
+    std::string_view a, b;
+    if (form.code[0] == 1) {
+        a = string_operand(state, form.source, form.text);
+        b = form.text;
+    } else {
+        a = string_parameter(state, form);
+        b = string_operand(state, form.value, form.text);
+    }
+    int order = compare_strings(a, b);
+    set_numeric_variable(state, form.number, order < 0 ? -1 : order > 0 ? 1 : 0);
+    state.script_pos = form.end;
+    return true;
+}
+
+bool compile_cmp(Core& state, int32_t p, StatementForm& form) {
+    StatementForm second;
+    if (!scan_variable(state, p, '%', form.number) || !scan_comma(state, p) || !scan_string(state, p, form) ||
+        !scan_comma(state, p) || !scan_string(state, p, second))
+        return false;
+    if (second.source >= 0) {
+        form.value = second.source;
+    } else if (form.source >= 0) {
+        form.text = std::move(second.text);
+        form.code[0] = 1;
+    } else {
+        return false;  // two quoted strings: rare enough to read each time
+    }
+    form.end = p;
+    form.run = run_cmp;
+    return true;
+}
+
 }  // namespace
 
 std::span<const CommandDecl> condition_commands() {
     static constexpr CommandDecl commands[] = {
-        {"cmp", CommandPhase::Common, on<cmd_cmp>},
+        {"cmp", CommandPhase::Common, on<cmd_cmp>, compiled<compile_cmp>},
         {"if", CommandPhase::Common, on<cmd_if>, compiled<compile_if>},
         {"notif", CommandPhase::Common, on<cmd_notif>, compiled<compile_notif>},
     };

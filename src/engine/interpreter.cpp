@@ -109,6 +109,7 @@ bool runs_directly(const Core& state, const CachedStatement& statement, Phase ph
 // compiled form at its first clean run; anything else takes the full dispatch.
 // True when the compiled form ran.
 bool run_statement(Core& state, CachedStatement& statement, Phase phase) {
+    ++state.interpreter.commands_run;
     if (runs_directly(state, statement, phase)) {
         if (statement.form.run && statement.form.run(state, statement.form)) return true;
         const CommandEntry& entry = *statement.entry;
@@ -284,7 +285,7 @@ void run_interpreter(Core& state, Phase phase) {
         } else if (c == '\0') {
             report_end_of_script(state);
         } else if (c == '*') {
-            namelog_add(state.label_log, read_label(state));
+            pass_label_line(state);
         } else if (c == ';') {
             const char* nl = static_cast<const char*>(std::memchr(b + pos, '\n', state.script.length - pos));
             pos = nl ? static_cast<int32_t>(nl - b) : state.script.length;

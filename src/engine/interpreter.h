@@ -55,6 +55,9 @@ struct InterpreterState {
     // entry of a name jumps to the same label.
     NameIndex subroutines;
     int64_t statements = 0;  // statements run, for the outside-event check
+    // Every command run counts: state that only commands change (the sprite
+    // slots' pictures) is known unchanged while it stays the same.
+    uint64_t commands_run = 0;
     std::vector<CachedStatement> statement_cache;  // empty until the first command
 };
 

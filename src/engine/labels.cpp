@@ -40,15 +40,12 @@ std::string ascii_lower(std::string_view text) {
     return map_single_bytes(text, [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
 }
 
-namespace {
-
-}  // namespace
-
 void scan_labels(Core& state) {
     forget_parses(state);  // label rows kept by position
     LabelTable& table = state.labels;
     table.rows.clear();
     table.index.clear();
+    table.by_star.clear();
     const char* b = state.script.buffer.data();
     int32_t& pos = state.script_pos;
     pos = 0;
@@ -60,7 +57,9 @@ void scan_labels(Core& state) {
             continue;
         }
         if (c == '*') {
+            const int32_t star = pos;
             std::string name = ascii_lower(read_label(state));
+            const int32_t after_name = pos;
             if (table.index.count(name))
                 report_error(state, "エラー", msg("ラベル*%sの多重定義です。", {name}));
             if (static_cast<int32_t>(table.rows.size()) >= LabelTable::Capacity)
@@ -68,8 +67,9 @@ void scan_labels(Core& state) {
             skip_blanks(state);
             if (b[pos] == '\n') ++pos;
             table.index.emplace(name, static_cast<int32_t>(table.rows.size()));
+            table.by_star.emplace(star, static_cast<int32_t>(table.rows.size()));
             std::string log_name = log_form(name);
-            table.rows.push_back({pos, std::move(name), std::move(log_name)});
+            table.rows.push_back({pos, after_name, std::move(name), std::move(log_name)});
             continue;
         }
         const char* nl = static_cast<const char*>(std::memchr(b + pos, '\n', state.script.length - pos));
@@ -103,6 +103,18 @@ void jump_to_label_row(Core& state, int32_t row) {
     const LabelEntry& label = state.labels.rows[static_cast<size_t>(row)];
     state.script_pos = label.position;
     add_log_entry(state.label_log, label.log_name);
+}
+
+void pass_label_line(Core& state) {
+    const LabelTable& table = state.labels;
+    auto known = table.by_star.find(state.script_pos);
+    if (known == table.by_star.end()) {
+        namelog_add(state.label_log, read_label(state));
+        return;
+    }
+    const LabelEntry& label = table.rows[static_cast<size_t>(known->second)];
+    add_log_entry(state.label_log, label.log_name);
+    state.script_pos = label.after_name;
 }
 
 std::string read_label(Core& state) {

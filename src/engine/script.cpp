@@ -132,16 +132,25 @@ bool load_scrambled(ScriptState& script, const char* name, uint8_t key) {
     return true;
 }
 
+// The script's file names the directory holds, from one listing of it: a
+// name asked for alone that is missing costs a listing each, and most of the
+// hundred are missing.
+struct PresentScriptFiles {
+    std::unordered_set<std::string> lowered = lowered_names_here();
+    bool has(const char* name) const { return listed_here(lowered, name); }
+};
+
 void load_text_files(ScriptState& script) {
+    const PresentScriptFiles present;
     // The sizing pass only reserves: the buffer grows if a file grew since.
     int64_t total = 110;
     char name[32];
     for (int n = 0; n < 100; ++n) {
         std::snprintf(name, sizeof name, "%d.txt", n);
-        total += file_size(name).value_or(0);
+        if (present.has(name)) total += file_size(name).value_or(0);
         if (n < 10) {
             std::snprintf(name, sizeof name, "0%d.txt", n);
-            total += file_size(name).value_or(0);
+            if (present.has(name)) total += file_size(name).value_or(0);
         }
     }
     script.buffer.clear();
@@ -151,10 +160,10 @@ void load_text_files(ScriptState& script) {
         size_t start = script.buffer.size();
         // The files together are held to the limit of one file read whole.
         uint64_t room = WholeFileLimit - std::min<uint64_t>(start, WholeFileLimit);
-        bool read = append_whole_file(name, script.buffer, room);
+        bool read = present.has(name) && append_whole_file(name, script.buffer, room);
         if (!read && n < 10) {
             std::snprintf(name, sizeof name, "0%d.txt", n);
-            read = append_whole_file(name, script.buffer, room);
+            read = present.has(name) && append_whole_file(name, script.buffer, room);
         }
         if (read) decode_file_text(script, name, start, true);
         script.file_end_table[n] = static_cast<int32_t>(std::min<size_t>(script.buffer.size(), INT32_MAX));
@@ -201,12 +210,13 @@ void finish_loading(Core& state) {
 }  // namespace
 
 bool script_files_present() {
+    const PresentScriptFiles present;
     char name[32];
     for (int n = 0; n < 100; ++n) {
         std::snprintf(name, sizeof name, "%d.txt", n);
-        if (file_exists(name)) return true;
+        if (present.has(name) && file_exists(name)) return true;
         std::snprintf(name, sizeof name, "0%d.txt", n);
-        if (n < 10 && file_exists(name)) return true;
+        if (n < 10 && present.has(name) && file_exists(name)) return true;
     }
     return file_exists("kaleid.zat") || file_exists("kaleid.dat");
 }

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_buffer.h"
+
 namespace kaleid {
 
 struct Core;
 
 struct ScriptState {
-    std::vector<char> buffer{'\0'};  // ScriptBuffer, always NUL-terminated
+    ByteBuffer buffer{'\0'};  // ScriptBuffer, always NUL-terminated
     int32_t length = 0;              // ScriptLength, bytes before the NUL
     std::array<int32_t, 100> file_end_table{};
     int32_t source = 1;  // 1: numbered text files, 0: a scrambled file

@@ -71,7 +71,7 @@ bool reads_as_sjis(std::string_view text) {
 
 }  // namespace
 
-ScriptFileText decode_marked_utf8(std::vector<char>& bytes, size_t start, bool text_mode) {
+ScriptFileText decode_marked_utf8(ByteBuffer& bytes, size_t start, bool text_mode) {
     ScriptFileText result;
     std::string_view raw(bytes.data() + start, bytes.size() - start);
     bool marked = raw.starts_with(Utf8ByteOrderMark);

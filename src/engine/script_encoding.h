@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/byte_buffer.h"
+
 namespace kaleid {
 
 inline constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
@@ -25,7 +27,7 @@ struct ScriptFileText {
 // start with the byte-order mark (which is dropped). With `text_mode` the
 // bytes are the raw file and are first read as a text-mode stream reads them
 // (text_mode_in_place), mark or not.
-ScriptFileText decode_marked_utf8(std::vector<char>& bytes, size_t start, bool text_mode);
+ScriptFileText decode_marked_utf8(ByteBuffer& bytes, size_t start, bool text_mode);
 
 // Whether text that carries no mark reads as UTF-8 rather than Shift_JIS:
 // well-formed multi-byte UTF-8 that Shift_JIS would not plausibly produce.

@@ -38,6 +38,21 @@ void cmd_len(Core& state) {
     set_numeric_variable(state, number, static_cast<int32_t>(read_string(state).size()));
 }
 
+// `%n,string`.
+bool run_len(Core& state, const StatementForm& form) {
+    set_numeric_variable(state, form.number, static_cast<int32_t>(string_parameter(state, form).size()));
+    state.script_pos = form.end;
+    return true;
+}
+
+bool compile_len(Core& state, int32_t p, StatementForm& form) {
+    if (!scan_variable(state, p, '%', form.number) || !scan_comma(state, p) || !scan_string(state, p, form))
+        return false;
+    form.end = p;
+    form.run = run_len;
+    return true;
+}
+
 // A start before the string counts from its first byte.
 void cmd_mid(Core& state) {
     int32_t number = read_string_destination(state, "midの第一引数は文字変数です。");
@@ -96,6 +111,24 @@ void cmd_itoa(Core& state) {
     set_string_variable(state, number, std::to_string(evaluate_expression(state)));
 }
 
+// `$n,expression`.
+bool run_itoa(Core& state, const StatementForm& form) {
+    const CompiledExpression* x = compiled_expression_at(state, form.at[0]);
+    if (!x) return false;
+    int32_t value = run_compiled_expression(state, *x);
+    set_string_variable(state, form.number, std::to_string(value));
+    state.script_pos = form.end;
+    return true;
+}
+
+bool compile_itoa(Core& state, int32_t p, StatementForm& form) {
+    if (!scan_variable(state, p, '$', form.number) || !scan_comma(state, p) || !scan_expression(state, p, form.at[0]))
+        return false;
+    form.end = p;
+    form.run = run_itoa;
+    return true;
+}
+
 void cmd_itoa2(Core& state) {
     int32_t number = read_string_destination(state, "itoa2の第一引数は文字変数です。");
     expect_comma(state);
@@ -151,9 +184,9 @@ void cmd_split(Core& state) {
 
 std::span<const CommandDecl> string_commands() {
     static constexpr CommandDecl commands[] = {
-        {"len", CommandPhase::Common, on<cmd_len>},
+        {"len", CommandPhase::Common, on<cmd_len>, compiled<compile_len>},
         {"mid", CommandPhase::Common, on<cmd_mid>, compiled<compile_mid>},
-        {"itoa", CommandPhase::Common, on<cmd_itoa>},
+        {"itoa", CommandPhase::Common, on<cmd_itoa>, compiled<compile_itoa>},
         {"itoa2", CommandPhase::Common, on<cmd_itoa2>},
         {"atoi", CommandPhase::Common, on<cmd_atoi>},
         {"split", CommandPhase::Common, on<cmd_split>},

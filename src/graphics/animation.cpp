@@ -51,12 +51,34 @@ bool advance_cell(Surface& s, int64_t now) {
     return true;
 }
 
+bool can_animate(const SpriteSlot& slot) {
+    return !slot.tag.empty() && (slot.tag[0] == '*' || slot.surface.cells >= 2);
+}
+
+// Only commands give slots new pictures, so the list taken after the last
+// one holds for every tick of the wait that follows. A slot left out could
+// not have moved: advance_cell does nothing to a picture of one cell.
+const std::vector<int32_t>& animating_sprites(GraphicsFloor& state) {
+    SpriteTable& table = state.screen.sprites;
+    const uint64_t now = state.interpreter.commands_run;
+    if (table.listed && table.listed_at == now) return table.animating;
+    table.animating.clear();
+    for (int32_t n = 0; n < SpriteTable::Count; ++n)
+        if (can_animate(table.slots[static_cast<size_t>(n)])) table.animating.push_back(n);
+    table.listed_at = now;
+    table.listed = true;
+    return table.animating;
+}
+
 }  // namespace
 
 void animate_layers(GraphicsFloor& state) {
     const int64_t now = state.backend->now_ms();
     bool marked = false;
-    for (SpriteSlot& slot : state.screen.sprites.slots) {
+    // Waiting input stops the tick before anything moves, as it did when
+    // every defined slot was looked at: the queue does not change meanwhile.
+    for (int32_t n : animating_sprites(state)) {
+        SpriteSlot& slot = state.screen.sprites.slots[static_cast<size_t>(n)];
         if (slot.tag.empty() || !slot.visible) continue;
         if (input_waiting(state)) return;
         if (slot.tag[0] == '*') {

@@ -49,7 +49,10 @@ PixelRect sprite_box(const SpriteSlot& slot) {
             static_cast<int32_t>(std::min<int64_t>(bottom, INT32_MAX))};
 }
 
+void sprites_changed(GraphicsFloor& state) { state.screen.sprites.listed = false; }
+
 void reset_sprites(GraphicsFloor& state) {
+    sprites_changed(state);
     for (SpriteSlot& slot : state.screen.sprites.slots) {
         surface_reset(slot.surface);
         slot.tag.clear();

@@ -26,6 +26,12 @@ struct SpriteTable {
     // windowchip: the sprites the text window hides and shows with itself,
     // each listed once.
     std::vector<int32_t> text_window_sprites;
+    // The slots that can move on by themselves (pictures of several cells,
+    // layer plug-ins), in slot order, as they were when commands_run was
+    // `listed_at`; the animation tick visits only these.
+    std::vector<int32_t> animating;
+    uint64_t listed_at = 0;
+    bool listed = false;
 };
 
 // The slot of a script's sprite number; a number outside 0–999 is a script error.
@@ -42,6 +48,9 @@ void mark_sprite(GraphicsFloor& state, const SpriteSlot& slot);
 // slot without a picture).
 PixelRect sprite_box(const SpriteSlot& slot);
 
+// Code other than a command that gives slots new pictures (a restore) calls
+// this, so that the animation tick looks at them again.
+void sprites_changed(GraphicsFloor& state);
 // Frees every slot; the text window's list stays (it is set at define time).
 void reset_sprites(GraphicsFloor& state);
 // The sprites of the text window hidden or shown with it, their areas marked.

@@ -129,6 +129,30 @@ std::string path_for_new_file(std::string_view script_name) {
     return path;
 }
 
+namespace {
+
+std::string ascii_lowered(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return out;
+}
+
+}  // namespace
+
+std::unordered_set<std::string> lowered_names_here() {
+    std::unordered_set<std::string> names;
+    DIR* d = ::opendir(".");
+    if (!d) return names;
+    while (dirent* e = ::readdir(d)) names.insert(ascii_lowered(e->d_name));
+    ::closedir(d);
+    return names;
+}
+
+bool listed_here(const std::unordered_set<std::string>& lowered, std::string_view name) {
+    return lowered.count(ascii_lowered(name)) != 0;
+}
+
 bool file_exists(std::string_view script_name) {
     std::optional<std::string> path = resolve_path(script_name);
     if (!path) return false;
@@ -197,8 +221,8 @@ bool remove_file(std::string_view script_name) {
 
 namespace {
 
-template <typename Byte>
-bool append_file_bytes(std::string_view script_name, std::vector<Byte>& out, uint64_t limit) {
+template <typename Byte, typename Allocator>
+bool append_file_bytes(std::string_view script_name, std::vector<Byte, Allocator>& out, uint64_t limit) {
     UniqueFile f(open_for_reading(script_name));
     if (!f) return false;
     // One read of the size the file has now; a file that grows meanwhile is
@@ -231,6 +255,10 @@ bool append_whole_file(std::string_view script_name, std::vector<uint8_t>& out, 
 }
 
 bool append_whole_file(std::string_view script_name, std::vector<char>& out, uint64_t limit) {
+    return append_file_bytes(script_name, out, limit);
+}
+
+bool append_whole_file(std::string_view script_name, ByteBuffer& out, uint64_t limit) {
     return append_file_bytes(script_name, out, limit);
 }
 

@@ -9,7 +9,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
+
+#include "platform/byte_buffer.h"
 
 namespace kaleid {
 
@@ -24,6 +27,11 @@ std::optional<std::string> resolve_path(std::string_view script_name);
 std::string path_for_new_file(std::string_view script_name);
 
 bool file_exists(std::string_view script_name);
+// The names in the current directory, ASCII letters lower-cased: one listing
+// answers many "is it there?" questions about names that are mostly missing.
+std::unordered_set<std::string> lowered_names_here();
+// Whether the name (ASCII, no directory) is among them in any case.
+bool listed_here(const std::unordered_set<std::string>& lowered, std::string_view name);
 std::optional<int64_t> file_size(std::string_view script_name);
 
 // The most a file read whole may hold. A game's own files (scripts, pictures,
@@ -44,6 +52,7 @@ std::optional<std::vector<uint8_t>> read_whole_file(std::string_view script_name
 // FileTooLarge when it holds more than `limit` bytes.
 bool append_whole_file(std::string_view script_name, std::vector<uint8_t>& out, uint64_t limit = WholeFileLimit);
 bool append_whole_file(std::string_view script_name, std::vector<char>& out, uint64_t limit = WholeFileLimit);
+bool append_whole_file(std::string_view script_name, ByteBuffer& out, uint64_t limit = WholeFileLimit);
 FILE* open_for_reading(std::string_view script_name);
 // Deletes a file (never a directory) named the Windows way; false when there
 // is no such file or it cannot be deleted.

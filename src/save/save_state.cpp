@@ -229,6 +229,8 @@ void read_scene_fields(TextFloor& state, const SaveRecord& r) {
         load_image(state, s.surface, s.tag);
         set_cell(s.surface, saved.cell);
     }
+    // The animation tick learns of the restored pictures.
+    sprites_changed(state);
     scene.all_sprites_hidden = r.sprites_hidden != 0;
     state.effects.window = {r.window_effect, r.window_effect_duration, r.window_effect_image};
     state.effects.speed = r.effect_speed;

@@ -185,6 +185,18 @@ void list_commands() {
 
 namespace {
 
+// At exit, release builds leave the engine's state to the system: its many
+// blocks (label rows, sprite slots, pictures, the script) cost milliseconds to
+// free one by one just before the process ends anyway. Debug and sanitizer
+// builds free it, so that the leak checker still sees every real leak.
+void leave_state_to_exit(std::unique_ptr<EngineState>& state) {
+#if defined(NDEBUG) && !defined(KALEID_LEAK_CHECKED)
+    (void)state.release();
+#else
+    (void)state;
+#endif
+}
+
 // Paths on the command line are the caller's, not the game directory's.
 std::string absolute_path(const std::string& path, const std::string& cwd) {
     if (path.empty() || path[0] == '/') return path;
@@ -317,6 +329,7 @@ int run_program(const Options& given) {
     shutdown(*state);
     // A run whose asked-for results are missing did not do what was asked.
     bool written = write_exit_files(*state, options, outcome);
+    leave_state_to_exit(state);
     switch (outcome.exit) {
         case RunExit::End:
         case RunExit::Closed: return written ? 0 : 2;

@@ -36,6 +36,27 @@ TEST(Labels, PositionIsNextLineOrWhatFollowsTheName) {
     EXPECT_EQ(engine.state().labels.rows[4].name, "indented");
 }
 
+// Passing a label line known from the scan lands where reading its name
+// would and logs the same name; a '*' the scan did not take as a label line
+// is read as before.
+TEST(Labels, PassingALabelLineMatchesReadingIt) {
+    TestEngine engine;
+    const std::string script = "*Start\nx\n*a ; comment\n*x *y\nmov %1,1 : *mid\n  *Ind\t\nend\n";
+    engine.load(script);
+    for (const char* at : {"*Start", "*a ;", "*x", "*y", "*mid", "*Ind"}) {
+        int32_t star = offset_of(engine, at);
+        engine.state().script_pos = star;
+        std::string name = read_label(engine.state());
+        int32_t read_end = engine.state().script_pos;
+        engine.state().script_pos = star;
+        pass_label_line(engine.state());
+        EXPECT_EQ(engine.state().script_pos, read_end) << at;
+        EXPECT_TRUE(namelog_contains(engine.state().label_log, name)) << at;
+    }
+    EXPECT_EQ(engine.state().label_log.names,
+              (std::vector<std::string>{"START", "A", "X", "Y", "MID", "IND"}));
+}
+
 TEST(Labels, JumpsByAnyCaseAndByString) {
     TestEngine engine;
     engine.load("*Scene1\nend\n");

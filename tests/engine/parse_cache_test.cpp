@@ -103,6 +103,11 @@ TEST(ParseCache, ExpressionsAndCommandsAgreeWithFreshReading) {
              "mov $5,\"0123456789012345678901234567890123456789\" : add $5,$5 : mid $6,$5,70,20",
              // mid into its own source: a negative start, an empty count, a start beyond the end
              "mov $7,\"abcdefgh\" : mid $7,$7,%20-2,3 : add $8,$7 : mov $9,\"xyz\" : mid $9,$9,%20*2-4,%20-1 : add $8,$9",
+             // len, itoa and cmp: each string shape, a variable beyond the reading buffer, greeting's alias
+             "add $13,\"ab\" : len %27,$13 : len %28,\"あい\" : len %29,greeting : itoa $14,%20*-7+five\n"
+             "cmp %30,$13,$14 : cmp %31,$14,\"-9\" : cmp %32,\"abab\",$13 : cmp %33,\"a\",\"b\" : cmp %34,$13,$13\n"
+             "mov $15,\"0123456789012345678901234567890123456789\" : add $15,$15 : add $15,$15 : add $15,$15\n"
+             "add $15,$15 : add $15,$15 : add $15,$15 : len %35,$15 : cmp %36,$15,$16 : itoa $16,%35",
          }) {
         expect_same_both_ways(game(define, looped(body) + "\n*out\n") + "*sub\nadd %18,%20\nreturn\n");
     }

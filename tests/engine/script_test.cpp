@@ -43,6 +43,22 @@ TEST(ScriptLoading, ShortNameWinsOverPaddedName) {
     EXPECT_EQ(b.size(), 5 + 5 + 100u);
 }
 
+// The loader learns which files are there from one listing of the directory;
+// names in any case count, as when each is asked for alone.
+TEST(ScriptLoading, FilesInAnyCaseAreFound) {
+    TestEngine engine;
+    engine.dir().write_bytes("0.TXT", "zero");
+    engine.dir().write_bytes("07.Txt", "seven");
+    engine.dir().write_bytes("42.txt", "forty-two");
+    engine.load_files();
+    std::string b = buffer_of(engine);
+    EXPECT_EQ(b.find("zero"), 0u);
+    EXPECT_NE(b.find("seven"), std::string::npos);
+    EXPECT_NE(b.find("forty-two"), std::string::npos);
+    EXPECT_EQ(b.size(), 4 + 5 + 9 + 100u);
+    EXPECT_TRUE(script_files_present());
+}
+
 TEST(ScriptLoading, TextModeTurnsCrLfIntoLfAndStopsAtEof) {
     TestEngine engine;
     engine.dir().write_bytes("0.txt", std::string("a\r\nb\rc\r\nd\x1A" "after"));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/animation.h"
 #include "graphics/gradation.h"
 #include "graphics/scene.h"
 #include "graphics/screen.h"
@@ -170,6 +171,23 @@ TEST(SpriteAnimation, EveryModeOnTheVirtualClock) {
         ASSERT_FALSE(outcome.error) << outcome.text;
         EXPECT_EQ(engine.state().screen.sprites.slots[5].surface.cell, c.cell) << c.tag << " after " << c.wait;
     }
+}
+
+// The tick visits only the slots that can animate, listed again after
+// commands ran: a slot that gains, loses or swaps its cells between waits is
+// followed, and so is one changed outside a command once that is announced.
+TEST_F(Sprites, AnimationFollowsPicturesChangedBetweenWaits) {
+    write_three_cells();
+    write("one.bmp", 10, 10, 0xFFFFFF);
+    run("lsp 5,\"one.bmp\",0,0\nlsp 6,\":c/3,100,0;three.bmp\",20,0\nwait 150\n"
+        "lsp 5,\":c/3,100,0;three.bmp\",0,0\ncsp 6\nlsp 7,\":c/3,100,0;three.bmp\",40,0\nwait 150");
+    EXPECT_EQ(slot(5).surface.cell, 1);
+    EXPECT_EQ(slot(7).surface.cell, 1);
+    EXPECT_EQ(state.screen.sprites.animating, (std::vector<int32_t>{5, 7}));
+    sprite_slot(state, 9) = slot(7);
+    sprites_changed(state);
+    animate_layers(state);
+    EXPECT_EQ(state.screen.sprites.animating, (std::vector<int32_t>{5, 7, 9}));
 }
 
 TEST_F(Sprites, AnimationReachesTheScreen) {
