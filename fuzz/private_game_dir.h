@@ -9,7 +9,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/files.h"
 
@@ -45,6 +47,14 @@ inline void enter_private_game_dir(int* argc, char*** argv) {
     private_game_dir() = make_private_temp_dir();
     if (private_game_dir().empty() || ::chdir(private_game_dir().c_str()) != 0) std::abort();
     std::atexit([] { remove_tree(private_game_dir()); });
+}
+
+// Empties the private directory, so that no file an input wrote (a save slot,
+// a created file) reaches the next one and every finding replays alone.
+inline void empty_private_game_dir() {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(private_game_dir(), ignored))
+        std::filesystem::remove_all(entry.path(), ignored);
 }
 
 }  // namespace kaleid::fuzz

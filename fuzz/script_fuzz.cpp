@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/commands.h"
 #include "engine/errors.h"
@@ -43,13 +44,29 @@ void read_winexec_parameters(kaleid::Core& state) {
     kaleid::evaluate_expression(state);
 }
 
+// A save or a load redraws and decodes far more than a statement does, but
+// headless it takes no engine time: a script that loads in a loop would run
+// for ever within its time limit. Here each costs 20 ms of engine time.
+kaleid::CommandHandler real_savegame = nullptr, real_loadgame = nullptr;
+void timed_savegame(kaleid::Core& state) {
+    real_savegame(state);
+    state.backend->sleep_ms(20);
+}
+void timed_loadgame(kaleid::Core& state) {
+    real_loadgame(state);
+    state.backend->sleep_ms(20);
+}
+
 const kaleid::CommandTable& fuzz_command_table() {
     static const kaleid::CommandTable table = [] {
         kaleid::CommandTable t = kaleid::game_command_table();
         for (kaleid::CommandEntry& e : t.entries) {
             if (e.name == "shell") e.handler = read_shell_parameters;
             if (e.name == "winexec") e.handler = read_winexec_parameters;
-            if (e.name == "shell" || e.name == "winexec") e.compiler = nullptr;
+            if (e.name == "savegame") real_savegame = std::exchange(e.handler, timed_savegame);
+            if (e.name == "loadgame") real_loadgame = std::exchange(e.handler, timed_loadgame);
+            if (e.name == "shell" || e.name == "winexec" || e.name == "savegame" || e.name == "loadgame")
+                e.compiler = nullptr;
         }
         return t;
     }();
@@ -78,6 +95,7 @@ std::unique_ptr<kaleid::EngineState> fresh_engine(std::unique_ptr<kaleid::Engine
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::unique_ptr<kaleid::EngineState> state;
+    kaleid::fuzz::empty_private_game_dir();
     state = fresh_engine(std::move(state));
     kaleid::install_command_table(fuzz_command_table());  // the engine record installs the game's own
     kaleid::BackendOptions options;
