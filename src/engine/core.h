@@ -15,6 +15,7 @@
 #include "engine/labels.h"
 #include "engine/load_errors.h"
 #include "engine/modes.h"
+#include "engine/choose_rule.h"
 #include "engine/random.h"
 #include "engine/read_flags.h"
 #include "engine/readers.h"
@@ -47,6 +48,7 @@ struct Core {
     InterpreterState interpreter;
     TraceState trace;
     RandomState random;
+    ChooseRule choose;  // --choose
     ReturnValues returns;
     LoadErrorState load_errors;
     bool reporting_error = false;

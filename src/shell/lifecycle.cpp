@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "archive/resources.h"
+#include "engine/choose_rule.h"
 #include "engine/errors.h"
 #include "engine/interpreter.h"
 #include "engine/labels.h"
@@ -254,6 +255,8 @@ int run_program(const Options& given) {
     state->app.keep_transcript = !options.dump_state_file.empty();
     if (options.seed) state->app.fixed_seed = *options.seed;
     else if (headless) state->app.fixed_seed = 0;
+    if (!options.choose.empty())
+        state->choose = *parse_choose_rule(options.choose, state->app.fixed_seed.value_or(0));
 
     // Headless runs skip the lock so that tests can run side by side.
     if (!headless && !acquire_instance_lock(state->app.instance_lock, ".")) {

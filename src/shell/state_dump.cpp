@@ -105,6 +105,16 @@ std::string state_dump_json(const EngineState& state, const RunOutcome& outcome,
         json_string(out, cp932_to_utf8(segment));
     }
     out += "]";
+    // Under --choose: each answer as [options offered, the 0-based one taken],
+    // for tools that walk the routes.
+    if (!state.choose.answers.empty()) {
+        out += ",\n  \"choices\": [";
+        for (size_t i = 0; i < state.choose.answers.size(); ++i) {
+            const ChoiceAnswer& a = state.choose.answers[i];
+            out += (i ? ", [" : "[") + std::to_string(a.count) + ", " + std::to_string(a.chosen) + "]";
+        }
+        out += "]";
+    }
     if (state.text_output.transcript_dropped > 0)
         out += ",\n  \"text_dropped\": " + std::to_string(state.text_output.transcript_dropped);
     if (outcome.exit == RunExit::Error) {
