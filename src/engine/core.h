@@ -13,6 +13,7 @@
 #include "engine/expressions.h"
 #include "engine/interpreter.h"
 #include "engine/labels.h"
+#include "engine/line_coverage.h"
 #include "engine/load_errors.h"
 #include "engine/modes.h"
 #include "engine/choose_rule.h"
@@ -49,6 +50,7 @@ struct Core {
     TraceState trace;
     RandomState random;
     ChooseRule choose;  // --choose
+    LineCoverage coverage;  // --coverage
     ReturnValues returns;
     LoadErrorState load_errors;
     bool reporting_error = false;

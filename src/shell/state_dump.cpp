@@ -5,6 +5,7 @@
 #include <deque>
 #include <new>
 
+#include "engine/line_coverage.h"
 #include "engine/script.h"
 #include "graphics/bmp.h"
 #include "graphics/screen.h"
@@ -143,6 +144,10 @@ bool write_exit_files(const EngineState& state, const Options& options, const Ru
             std::fprintf(stderr, "kaleid: cannot write %s\n", options.dump_state_file.c_str());
             written = false;
         }
+    }
+    if (!options.coverage_file.empty() && !write_line_coverage(state, options.coverage_file)) {
+        std::fprintf(stderr, "kaleid: cannot write %s\n", options.coverage_file.c_str());
+        written = false;
     }
     if (!options.screenshot_file.empty()) {
         std::vector<uint8_t> picture = encode_screenshot(window_picture(state), options.screenshot_file);
