@@ -279,7 +279,8 @@ void run_interpreter(Core& state, Phase phase) {
             if (in.closing) return;
             // A compiled statement changes no hook, so the ones asked before it still hold.
             // Counting lines needs every statement to come back here.
-            if (compiled && !state.coverage.on && !host.trap_hooks(state).armed && !in.menu_reset_request && !in.restart_request) {
+            if (compiled && !state.coverage.on && !host.trap_hooks(state).armed && !in.menu_reset_request &&
+                !in.restart_request) {
                 hooks_known = true;
                 hooks_done = run_compiled_chain(state, phase, save_point_due, flags_present, &statement);
             }
