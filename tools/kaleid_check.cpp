@@ -351,17 +351,63 @@ void apply_archive_settings(Checker& c, const Walk& walk) {
     }
 }
 
-void check_resources(Checker& c, const Walk& walk) {
+// The string literals of a statement's parameters, in order.
+std::vector<std::string> literals(const Checker& c, const Statement& s) {
     const char* b = c.b();
+    std::vector<std::string> out;
+    for (int32_t p = s.parameters; p < s.end; ++p) {
+        if (b[p] != '"') continue;
+        int32_t close = p + 1;
+        while (close < s.end && b[close] != '"') close += is_sjis_lead_byte(static_cast<unsigned char>(b[close])) ? 2 : 1;
+        out.emplace_back(b + p + 1, static_cast<size_t>(std::min(close, s.end) - p - 1));
+        p = close;
+    }
+    return out;
+}
+
+std::string comparable(std::string name) {
+    std::replace(name.begin(), name.end(), '/', '\\');
+    return ascii_lower(name);
+}
+
+// Pictures the game's own picture tools write before it shows them: what
+// createdummy, chainbmp and bw2a make, and the tiles of bmpcut (by prefix).
+struct MadeFiles {
+    std::set<std::string> names;
+    std::vector<std::string> prefixes;
+
+    bool contains(const std::string& file) const {
+        std::string name = comparable(file);
+        return names.count(name) ||
+               std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) { return name.starts_with(p); });
+    }
+};
+
+MadeFiles files_the_game_makes(const Checker& c, const Walk& walk) {
+    MadeFiles made;
     for (const Statement& s : walk.statements) {
-        for (int32_t p = s.parameters; p < s.end; ++p) {
-            if (b[p] != '"') continue;
-            int32_t close = p + 1;
-            while (close < s.end && b[close] != '"') close += is_sjis_lead_byte(static_cast<unsigned char>(b[close])) ? 2 : 1;
-            std::string literal(b + p + 1, static_cast<size_t>(std::min(close, s.end) - p - 1));
-            p = close;
+        std::vector<std::string> args = literals(c, s);
+        if (s.token == "chainbmp") made.names.insert("out.bmp");
+        if (args.empty()) continue;
+        if (s.token == "createdummy") made.names.insert(comparable(args[0]));
+        if (s.token == "bw2a" || s.token == "bw2a2" || s.token == "bw2a3")
+            made.names.insert(comparable("out\\" + args[0] + ".bmp"));
+        if (s.token == "bmpcut") {
+            std::string image = comparable(args[0]);
+            size_t slash = image.rfind('\\');
+            made.prefixes.push_back((slash == std::string::npos ? "" : image.substr(0, slash + 1)) + "_" +
+                                    image.substr(slash == std::string::npos ? 0 : slash + 1));
+        }
+    }
+    return made;
+}
+
+void check_resources(Checker& c, const Walk& walk) {
+    MadeFiles made = files_the_game_makes(c, walk);
+    for (const Statement& s : walk.statements) {
+        for (const std::string& literal : literals(c, s)) {
             std::string file = tag_file(literal);
-            if (!names_resource(file)) continue;
+            if (!names_resource(file) || made.contains(file)) continue;
             bool found = false;
             try {
                 found = resource_exists(c.state, file);

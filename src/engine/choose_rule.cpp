@@ -1,5 +1,6 @@
 #include "engine/choose_rule.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/core.h"

@@ -68,12 +68,15 @@ std::string utf8_copy(const CoveredFile& file) {
     return out;
 }
 
-}  // namespace
-
+// The copies' folder is the same for every tracefile beside it, so that the
+// runs' SF: lines name the same files.
 std::string coverage_sources_dir(const std::string& tracefile) {
-    std::filesystem::path dir = std::filesystem::absolute(tracefile).parent_path();
+    std::error_code ignored;
+    std::filesystem::path dir = std::filesystem::absolute(tracefile, ignored).parent_path();
     return (dir / "kaleid-scripts").string();
 }
+
+}  // namespace
 
 bool write_line_coverage(const Core& state, const std::string& tracefile) {
     std::error_code ignored;

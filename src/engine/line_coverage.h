@@ -22,10 +22,8 @@ inline void note_statement(LineCoverage& coverage, int32_t position) {
     ++coverage.hits[static_cast<size_t>(position)];
 }
 
-// The folder the script copies go into: "kaleid-scripts" beside the
-// tracefile, shared by every tracefile there so that lcov -a merges them.
-std::string coverage_sources_dir(const std::string& tracefile);
-// Writes the tracefile and the copies; false, saying nothing, when either
+// Writes the tracefile and the copies (in "kaleid-scripts" beside it, shared
+// by every tracefile there so that lcov -a merges them); false, saying nothing, when either
 // cannot be written.
 bool write_line_coverage(const Core& state, const std::string& tracefile);
 

@@ -48,6 +48,9 @@ TEST(KaleidCheck, FindsEachKindOfProblemAtItsLine) {
              {"lines after end", game("", "end\nmov %1,1\n*later\nend\n"),
               {"0.txt:5: warning: this line is never reached: it follows an end, return, goto or select",
                "0.txt:6: warning: label *later is never reached: nothing jumps or calls there"}},
+             {"pictures the game's own tools make",
+              game("createdummy \"made.bmp\"\n", "bg \"MADE.bmp\",1\nbmpcut \"there.bmp\",2,1\nld c,\"_there.bmp10.bmp\",1\nend\n"),
+              {}},
              {"clean game", game("numalias a,1\n", "mov %a,1\nif %a==1 goto *x\n*x\nend\n"), {}},
          }) {
         GameDir dir;
