@@ -40,8 +40,9 @@ const char* usage_text() {
         "options:\n"
         "  --method auto|stored|lzss|spb   create: how entries are packed (default auto:\n"
         "                  the smallest of stored and LZSS, and of LZSS and SPB for BMP\n"
-        "                  pictures). BMP pictures are never stored, since the engine\n"
-        "                  refuses such entries; spb applies to 24-bit BMP pictures only.\n"
+        "                  pictures; PNG pictures are stored as they are). BMP pictures\n"
+        "                  are never stored, since the engine refuses such entries;\n"
+        "                  spb applies to 24-bit BMP pictures only.\n"
         "  --prefix N      N (0-3) bytes before the count: 1 for kl2, 2 for kl3, 3 for both\n"
         "  --plain         the plain form read by \"archive|kaleidunarc.dll\" (all stored)\n"
         "  --quiet         no progress lines on standard error\n"
@@ -102,6 +103,10 @@ bool is_bmp_name(const std::string& key) {
     return key.size() >= 4 && key.compare(key.size() - 4, 4, ".bmp") == 0;
 }
 
+bool is_png_name(const std::string& key) {
+    return key.size() >= 4 && key.compare(key.size() - 4, 4, ".png") == 0;
+}
+
 uint32_t le(const std::vector<uint8_t>& b, size_t at, int n) {
     uint32_t v = 0;
     for (int i = n - 1; i >= 0; --i) v = (v << 8) | b[at + static_cast<size_t>(i)];
@@ -145,7 +150,8 @@ Packed pack(const std::string& key, const std::vector<uint8_t>& bytes, const Opt
     std::string method = options.method;
     if (method == "stored" && bmp) method = "auto";  // the engine refuses stored pictures
     if (method == "spb" && !bmp) method = "auto";
-    if (method == "stored") return p;
+    // PNG is compressed already: LZSS would only make the engine unpack it twice.
+    if (method == "stored" || (method == "auto" && is_png_name(key))) return p;
     std::vector<uint8_t> lzss = lzss_encode(bytes.data(), bytes.size());
     std::vector<uint8_t> spb;
     if (bmp && method != "lzss") {

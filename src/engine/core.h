@@ -13,8 +13,10 @@
 #include "engine/expressions.h"
 #include "engine/interpreter.h"
 #include "engine/labels.h"
+#include "engine/line_coverage.h"
 #include "engine/load_errors.h"
 #include "engine/modes.h"
+#include "engine/choose_rule.h"
 #include "engine/random.h"
 #include "engine/read_flags.h"
 #include "engine/readers.h"
@@ -47,6 +49,8 @@ struct Core {
     InterpreterState interpreter;
     TraceState trace;
     RandomState random;
+    ChooseRule choose;  // --choose
+    LineCoverage coverage;  // --coverage
     ReturnValues returns;
     LoadErrorState load_errors;
     bool reporting_error = false;

@@ -270,6 +270,7 @@ void run_interpreter(Core& state, Phase phase) {
         }
         hooks_done = false;
         hooks_known = traps_known = false;
+        note_statement(state.coverage, pos);
         const char* b = state.script.buffer.data();
         unsigned char c = static_cast<unsigned char>(b[pos]);
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') {
@@ -278,7 +279,9 @@ void run_interpreter(Core& state, Phase phase) {
             if (phase == Phase::Define && in.game_reached) return;
             if (in.closing) return;
             // A compiled statement changes no hook, so the ones asked before it still hold.
-            if (compiled && !host.trap_hooks(state).armed && !in.menu_reset_request && !in.restart_request) {
+            // Counting lines needs every statement to come back here.
+            if (compiled && !state.coverage.on && !host.trap_hooks(state).armed && !in.menu_reset_request &&
+                !in.restart_request) {
                 hooks_known = true;
                 hooks_done = run_compiled_chain(state, phase, save_point_due, flags_present, &statement);
             }

@@ -15,6 +15,7 @@
 #include "graphics/floor.h"
 #include "graphics/gif_pictures.h"
 #include "graphics/image_tags.h"
+#include "graphics/png_pictures.h"
 #include "graphics/resource_files.h"
 #include "graphics/spb.h"
 #include "graphics/string_sprites.h"
@@ -96,6 +97,10 @@ void decode_picture(GraphicsFloor& state, Surface& s, const std::string& name,
     if (extension == "jpg" || extension == "jpeg") {
         if (!decode_jpeg(bytes, picture))
             report_error(state, "エラー", msg("JPEGがロード出来ません。OLEが使えません"));
+    } else if (extension == "png" && starts_as_png(bytes)) {
+        // A PNG that does not decode is reported as a broken BMP is; other
+        // bytes under the name have no decoder, as any unknown format.
+        decode_png_picture(bytes, picture, s.mode == TransparencyMode::Alpha, s.cells);
     } else if (extension == "spb") {
         decode_spb(bytes, picture);
     } else if (extension == "bmp") {

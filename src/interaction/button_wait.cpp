@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/choose_rule.h"
 #include "engine/host.h"
 #include "engine/modes.h"
 #include "graphics/animation.h"
@@ -133,13 +134,21 @@ std::optional<int32_t> handle(InteractionFloor& state, Wait& wait, const Message
     return std::nullopt;
 }
 
-// Auto-click aims at the first button, where a click on it lands.
+// Auto-click aims at the first button, where a click on it lands; --choose
+// clicks the button its rule picks.
 void tell_where_to_click(InteractionFloor& state) {
     if (state.buttons.table.empty()) {
         state.backend->waiting_for_click();
         return;
     }
     int32_t x = 0, y = 0;
+    if (choosing(state)) {
+        const int32_t count = static_cast<int32_t>(state.buttons.table.size());
+        button_pointer_spot(state, state.buttons, state.buttons.table[static_cast<size_t>(choose_option(state, count))],
+                            x, y);
+        state.backend->click_at(x, y);
+        return;
+    }
     button_pointer_spot(state, state.buttons, state.buttons.table.front(), x, y);
     state.backend->waiting_for_click_at(x, y);
 }

@@ -120,6 +120,13 @@ public:
     // headless backend answers it under --auto-click by moving the pointer
     // to (x, y) and clicking there.
     virtual void waiting_for_click_at(int32_t x, int32_t y) = 0;
+    // Moves the pointer to (x, y) and clicks there, whatever --auto-click
+    // says: how --choose answers a choice or a button wait.
+    virtual void click_at(int32_t x, int32_t y) {
+        post_message(queue(), {MessageKind::MouseMove, x, y, 0});
+        post_message(queue(), {MessageKind::LeftDown, x, y, 0});
+        post_message(queue(), {MessageKind::LeftUp, x, y, 0});
+    }
 
     // audio: the mixer every sound plays through. It always exists: without a
     // sound device its voices still advance with the clock and end on time.

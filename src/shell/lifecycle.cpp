@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "archive/resources.h"
+#include "engine/choose_rule.h"
 #include "engine/config_file.h"
 #include "engine/errors.h"
 #include "engine/interpreter.h"
@@ -222,7 +223,7 @@ int run_program(const Options& given) {
     char cwd_buffer[4096];
     std::string cwd = ::getcwd(cwd_buffer, sizeof cwd_buffer) ? cwd_buffer : ".";
     for (std::string* path : {&options.input_file, &options.dump_state_file, &options.screenshot_file,
-                              &options.trace_file, &options.record_audio_file})
+                              &options.trace_file, &options.record_audio_file, &options.coverage_file})
         *path = absolute_path(*path, cwd);
     if (options.help) {
         std::fputs(usage_text(), stdout);
@@ -283,6 +284,9 @@ int run_program(const Options& given) {
     state->app.keep_transcript = !options.dump_state_file.empty();
     if (options.seed) state->app.fixed_seed = *options.seed;
     else if (headless) state->app.fixed_seed = 0;
+    state->coverage.on = !options.coverage_file.empty();
+    if (!options.choose.empty())
+        state->choose = *parse_choose_rule(options.choose, state->app.fixed_seed.value_or(0));
 
     // Headless runs skip the lock so that tests can run side by side.
     if (!headless && !acquire_instance_lock(state->app.instance_lock, ".")) {

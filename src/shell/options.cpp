@@ -1,6 +1,8 @@
 #include "shell/options.h"
 
 #include <charconv>
+
+#include "engine/choose_rule.h"
 #include <string_view>
 
 namespace kaleid {
@@ -18,6 +20,9 @@ const char* usage_text() {
            "  --trace FILE          write a trace line for every command\n"
            "  --record-audio FILE   record the mixed sound as a WAV file\n"
            "  --seed N              seed of the random generator (headless default: 0)\n"
+           "  --choose RULE         answer every choice and button wait: first, last, random\n"
+           "                        or 0-based indices in order (e.g. 1,0,2), then the first\n"
+           "  --coverage FILE       at exit write the script lines reached as an lcov tracefile\n"
            "  --scale N             open the window at N times the game's size (1-8)\n"
            "  --fullscreen          fill the screen with the window\n"
            "  --list-commands       list every built-in command with its phase\n"
@@ -82,6 +87,13 @@ bool parse_options(int argc, char** argv, Options& out, std::string& error) {
             if (!parse_whole(text, seed))
                 return error = "--seed takes a whole number from 0 to 4294967295, not \"" + text + "\"", false;
             out.seed = seed;
+        } else if (arg == "--choose") {
+            if (!value(out.choose)) return false;
+            if (!parse_choose_rule(out.choose, 0))
+                return error = "--choose takes first, last, random or indices like 0,2,1, not \"" + out.choose + "\"",
+                       false;
+        } else if (arg == "--coverage") {
+            if (!value(out.coverage_file)) return false;
         } else if (arg == "--scale") {
             if (!value(text)) return false;
             if (!parse_whole(text, out.scale) || out.scale < 1 || out.scale > 8)

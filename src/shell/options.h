@@ -18,6 +18,8 @@ struct Options {
     std::string trace_file;
     std::string record_audio_file;
     std::optional<uint32_t> seed;
+    std::string choose;         // --choose: first, last, random or a list
+    std::string coverage_file;  // --coverage: lcov tracefile of the lines reached
     int32_t scale = 1;  // the window's size in logical screens
     bool fullscreen = false;
     bool list_commands = false;

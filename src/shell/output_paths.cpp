@@ -9,11 +9,12 @@
 namespace kaleid {
 
 bool check_output_paths(const Options& options, std::string& error) {
-    const std::array<std::pair<const char*, const std::string*>, 4> outputs{{
+    const std::array<std::pair<const char*, const std::string*>, 5> outputs{{
         {"--dump-state", &options.dump_state_file},
         {"--screenshot", &options.screenshot_file},
         {"--trace", &options.trace_file},
         {"--record-audio", &options.record_audio_file},
+        {"--coverage", &options.coverage_file},
     }};
     for (size_t i = 0; i < outputs.size(); ++i) {
         const auto& [option, path] = outputs[i];

@@ -5,6 +5,7 @@
 #include <deque>
 #include <new>
 
+#include "engine/line_coverage.h"
 #include "engine/script.h"
 #include "graphics/bmp.h"
 #include "graphics/screen.h"
@@ -107,6 +108,16 @@ std::string state_dump_json(const EngineState& state, const RunOutcome& outcome,
         json_string(out, cp932_to_utf8(segment));
     }
     out += "]";
+    // Under --choose: each answer as [options offered, the 0-based one taken],
+    // for tools that walk the routes.
+    if (!state.choose.answers.empty()) {
+        out += ",\n  \"choices\": [";
+        for (size_t i = 0; i < state.choose.answers.size(); ++i) {
+            const ChoiceAnswer& a = state.choose.answers[i];
+            out += (i ? ", [" : "[") + std::to_string(a.count) + ", " + std::to_string(a.chosen) + "]";
+        }
+        out += "]";
+    }
     if (state.text_output.transcript_dropped > 0)
         out += ",\n  \"text_dropped\": " + std::to_string(state.text_output.transcript_dropped);
     out += ",\n  \"menu\": {\"checked\": [";
@@ -144,6 +155,10 @@ bool write_exit_files(const EngineState& state, const Options& options, const Ru
             std::fprintf(stderr, "kaleid: cannot write %s\n", options.dump_state_file.c_str());
             written = false;
         }
+    }
+    if (!options.coverage_file.empty() && !write_line_coverage(state, options.coverage_file)) {
+        std::fprintf(stderr, "kaleid: cannot write %s\n", options.coverage_file.c_str());
+        written = false;
     }
     if (!options.screenshot_file.empty()) {
         std::vector<uint8_t> picture = encode_screenshot(window_picture(state), options.screenshot_file);

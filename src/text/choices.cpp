@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/choose_rule.h"
 #include "engine/control_flow.h"
 #include "engine/host.h"
 #include "engine/modes.h"
@@ -256,8 +257,13 @@ int32_t select_option(TextFloor& state, std::span<const std::string> texts, int3
     post_pointer(state);
     if (!texts.empty()) {
         int32_t x = 0, y = 0;
-        option_point(s.area, 0, x, y);
-        state.backend->waiting_for_click_at(x, y);
+        if (choosing(state)) {
+            option_point(s.area, choose_option(state, static_cast<int32_t>(texts.size())), x, y);
+            state.backend->click_at(x, y);
+        } else {
+            option_point(s.area, 0, x, y);
+            state.backend->waiting_for_click_at(x, y);
+        }
     }
     for (;;) {
         if (state.interpreter.reset_pending) return 0;

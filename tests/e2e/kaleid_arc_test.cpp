@@ -11,6 +11,7 @@
 #include "archive/writers.h"
 #include "graphics/resource_files.h"
 #include "support/game_dir.h"
+#include "support/png_writer.h"
 
 namespace kaleid::test {
 namespace {
@@ -47,6 +48,22 @@ void write_sources(const GameDir& src) {
 
 std::string bytes_of(const std::optional<std::vector<uint8_t>>& b) {
     return b ? std::string(b->begin(), b->end()) : std::string("<none>");
+}
+
+// PNG is compressed already: under auto it goes in as it is, even where
+// LZSS would make it smaller, and loads from there as a picture.
+TEST(KaleidArc, StoresPngEntriesAsTheyAre) {
+    GameDir src;
+    std::string png = write_png(16, 16, std::vector<uint32_t>(256, 0x80FF0000));  // stored deflate: compressible
+    src.write_bytes("cg/p.png", png);
+    TestEngine engine;
+    RunResult r = arc({"create", engine.dir().file("arc.kla"), src.path()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    engine.state().resources.archives.enabled = true;
+    std::optional<ArchiveEntry> e = find_archive_entry(engine.state(), "cg\\p.png");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->method, MethodStored);
+    EXPECT_EQ(bytes_of(read_resource(engine.state(), "cg\\p.png")), png);
 }
 
 TEST(KaleidArc, CreatesWhatTheEngineReads) {

@@ -121,6 +121,12 @@ public:
         waiting_for_click();
     }
 
+    void click_at(int32_t x, int32_t y) override {
+        pointer_x_ = x;
+        pointer_y_ = y;
+        Backend::click_at(x, y);
+    }
+
     AudioMixer& audio() override { return mixer_; }
 
     void start_sound_passes(SoundPass pass) override {
