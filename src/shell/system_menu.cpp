@@ -1,0 +1,119 @@
+#include "shell/system_menu.h"
+
+#include "engine/control_flow.h"
+#include "engine/host.h"
+#include "graphics/effects.h"
+#include "graphics/scene.h"
+#include "graphics/sprites.h"
+#include "interaction/input.h"
+#include "platform/keys.h"
+#include "platform/messages.h"
+#include "platform/platform.h"
+#include "shell/engine_state.h"
+#include "shell/menu_dispatch.h"
+#include "shell/menu_model.h"
+#include "text/lookback.h"
+#include "text/text_window.h"
+
+namespace kaleid {
+namespace {
+
+constexpr int32_t RightClickRequest = -1;
+constexpr int32_t RightClickOffMode = -2;
+constexpr int32_t RightClickLookback = -1;
+constexpr int32_t RightClickItemMenu = 1;
+
+bool space_or_escape(EngineState& state) { return key_down(state, vk::Space) || key_down(state, vk::Escape); }
+
+void show_whole_screen(EngineState& state) {
+    refresh(state, nullptr);
+    PixelRect whole{0, 0, state.screen.display.width - 1, state.screen.display.height - 1};
+    show_with_window_effect(state, whole);
+}
+
+// Until the player clicks, presses Space or Escape, or a reset is asked for
+// from the menu bar; false for the reset.
+bool wait_for_erase_end(EngineState& state) {
+    state.input.right_click = false;
+    for (;;) {
+        if (pump_one(state) &&
+            (state.input.left_click || state.input.right_click || space_or_escape(state)))
+            return true;
+        if (state.interpreter.menu_reset_request) return false;
+    }
+}
+
+void run_item(EngineState& state, int32_t kind) {
+    switch (kind) {
+        case menu_kind::Lookback:
+        case menu_kind::Lookback2: show_lookback(state); break;
+        case menu_kind::WindowErase:
+            state.text_window.window_shown = true;
+            window_erase(state);
+            break;
+        case menu_kind::Skip: run_menu_command(state, menu_id::Skip); break;
+        default: break;  // the slot menus, confirmations and dialogs
+    }
+}
+
+void run_right_click(EngineState& state) {
+    int32_t mode = state.control_flow.right_click_mode;
+    if (mode == RightClickSubroutineMode) {
+        start_right_click_subroutine(state, state.control_flow.interrupted_wait_kind);
+        return;
+    }
+    if (mode == RightClickLookback) {
+        show_lookback(state);
+        return;
+    }
+    if (mode == RightClickItemMenu) return;  // the item menu's screen is still to come
+    if (state.text_window.window_shown) window_erase(state);
+}
+
+}  // namespace
+
+void system_menu(EngineState& state, int32_t request) {
+    SystemMenuState& menu = state.system_menu;
+    bool right_click = request == RightClickRequest;
+    if (right_click && (state.control_flow.right_click_mode == RightClickOffMode || !menu.right_click_enabled))
+        return;
+    if (menu.menu_mode) return;
+    menu.menu_mode = true;
+    if (right_click)
+        run_right_click(state);
+    else if (state.control_flow.right_click_mode == RightClickLookback)
+        show_lookback(state);
+    else if (state.control_flow.right_click_mode != RightClickSubroutineMode)
+        run_item(state, request);
+    menu.menu_mode = false;
+}
+
+void window_erase(EngineState& state) {
+    TextWindow& w = state.text_window;
+    bool in_scene = w.window_in_scene;
+    w.window_in_scene = false;
+    show_text_window_sprites(state, false);
+    show_whole_screen(state);
+    MessageQueue& queue = state.backend->queue();
+    remove_all_messages(queue, MessageKind::LeftUp);
+    remove_all_messages(queue, MessageKind::LeftDown);
+    if (state.interpreter.menu_reset_request) return;  // the reset redraws
+    if (!wait_for_erase_end(state)) return;
+    while (space_or_escape(state)) pump_one(state);
+    clear_clicks(state);
+    w.window_in_scene = in_scene;
+    remove_all_messages(queue, MessageKind::LeftUp);
+    show_text_window_sprites(state, true);
+    show_whole_screen(state);
+}
+
+void reset_system_menu_defaults(EngineState& state) {
+    state.system_menu = SystemMenuState{};
+}
+
+void reset_system_menu_for_game(EngineState& state) {
+    state.system_menu.right_click_enabled = true;
+    state.system_menu.menu_mode = false;
+}
+
+}  // namespace kaleid
