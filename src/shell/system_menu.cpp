@@ -12,8 +12,11 @@
 #include "shell/engine_state.h"
 #include "shell/menu_dispatch.h"
 #include "shell/menu_model.h"
+#include "shell/menu_screen.h"
 #include "text/lookback.h"
 #include "text/text_window.h"
+
+#include <optional>
 
 namespace kaleid {
 namespace {
@@ -43,16 +46,71 @@ bool wait_for_erase_end(EngineState& state) {
     }
 }
 
-void run_item(EngineState& state, int32_t kind) {
+void show_whole_screen_at_once(EngineState& state) {
+    refresh(state, nullptr);
+    show_instant(state, {0, 0, state.screen.display.width - 1, state.screen.display.height - 1});
+}
+
+// The page's text as it was when the menu opened (PageTextBackup): the menu
+// screens draw over cleared text layers.
+struct PageBackup {
+    Surface layer;
+    std::vector<uint8_t> coverage;
+};
+
+void restore_page(EngineState& state, const PageBackup& page) {
+    state.text_window.layer = page.layer;
+    state.text_window.coverage = page.coverage;
+}
+
+void close_menu(EngineState& state, const PageBackup& page) {
+    restore_page(state, page);
+    show_whole_screen_at_once(state);
+}
+
+// The chosen entry's kind, or nullopt when the menu was cancelled or a reset
+// from the menu bar ended it.
+std::optional<int32_t> choose_item(EngineState& state) {
+    clear_text_layers(state);
+    std::vector<std::string> texts;
+    for (const SystemMenuItem& item : state.system_menu.items) texts.push_back(item.text);
+    int32_t k = select_menu_item(state, texts);
+    if (k < 0) return std::nullopt;
+    return state.system_menu.items[static_cast<size_t>(k)].kind;
+}
+
+void item_menu(EngineState& state, int32_t request) {
+    const bool right_click = request == RightClickRequest;
+    TextWindow& w = state.text_window;
+    ensure_text_layers(state);
+    const PageBackup page{w.layer, w.coverage};
+    state.system_menu.menu_prepared = false;
+    w.window_shown = false;
+    int32_t kind = request;
+    if (right_click) {
+        std::optional<int32_t> chosen = choose_item(state);
+        if (state.interpreter.menu_reset_request) return;
+        if (!chosen) return close_menu(state, page);
+        kind = *chosen;
+    }
     switch (kind) {
         case menu_kind::Lookback:
-        case menu_kind::Lookback2: show_lookback(state); break;
+        case menu_kind::Lookback2:
+            restore_page(state, page);
+            if (right_click) show_whole_screen_at_once(state);
+            show_lookback(state);
+            show_whole_screen_at_once(state);
+            return;
         case menu_kind::WindowErase:
-            state.text_window.window_shown = true;
-            window_erase(state);
-            break;
-        case menu_kind::Skip: run_menu_command(state, menu_id::Skip); break;
-        default: break;  // the slot menus, confirmations and dialogs
+            restore_page(state, page);
+            if (!right_click) w.window_shown = true;
+            if (w.window_shown) window_erase(state);
+            return;
+        case menu_kind::Skip:
+            run_menu_command(state, menu_id::Skip);
+            return close_menu(state, page);
+        default:  // the slot menus, the confirmations and the dialogs
+            return close_menu(state, page);
     }
 }
 
@@ -66,7 +124,7 @@ void run_right_click(EngineState& state) {
         show_lookback(state);
         return;
     }
-    if (mode == RightClickItemMenu) return;  // the item menu's screen is still to come
+    if (mode == RightClickItemMenu) return item_menu(state, RightClickRequest);
     if (state.text_window.window_shown) window_erase(state);
 }
 
@@ -84,7 +142,7 @@ void system_menu(EngineState& state, int32_t request) {
     else if (state.control_flow.right_click_mode == RightClickLookback)
         show_lookback(state);
     else if (state.control_flow.right_click_mode != RightClickSubroutineMode)
-        run_item(state, request);
+        item_menu(state, request);
     menu.menu_mode = false;
 }
 

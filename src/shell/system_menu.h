@@ -39,6 +39,7 @@ struct SystemMenuState {
     std::vector<SystemMenuItem> items;
     bool right_click_enabled = true;  // rmode
     bool menu_mode = false;           // a menu is running: never entered twice
+    bool menu_prepared = false;       // this menu screen is darkened already
     bool systemcall_active = false;
     MenuLook look;
 };

@@ -139,3 +139,47 @@ TEST(RightClick, ErasedWindowHidesThePageAndTheClickBringsItBackExactly) {
 
 }  // namespace
 }  // namespace kaleid::test
+
+namespace kaleid::test {
+namespace {
+
+// Three items centred on the 640×480 screen: rows at y 212, 240, 268 from x 268.
+const std::string kItems = "rmenu \"スキップ\",skip,\"消す\",windowerase,\"回想\",lookback\n";
+
+TEST(ItemMenu, ChosenItemsActAndTheCancelReturnsToTheWait) {
+    const ModeCase cases[] = {
+        {"skip by mouse ends the wait", kItems, "at 600 rclick\nat 690 move 280 217\nat 700 click 280 217\n", 180, 260},
+        {"skip by keyboard", kItems, "at 600 rclick\nat 700 key down\nat 800 key return\n", 280, 360},
+        {"cancel keeps the wait", kItems, "at 600 rclick\nat 700 rclick\nat 900 click\n", 350, 460},
+        {"escape cancels too", kItems, "at 600 rclick\nat 700 key escape\nat 900 click\n", 350, 460},
+        {"erase takes the next click", kItems,
+         "at 600 rclick\nat 690 move 280 245\nat 700 click 280 245\nat 900 click\nat 1200 click\n", 650, 760},
+    };
+    for (const ModeCase& c : cases) {
+        Played p = play_scripted(c.define, kTimedPage, c.input);
+        ASSERT_EQ(p.exit_code, 0) << c.name << p.err;
+        EXPECT_GE(dumped_numeric(p, 1), c.at_least) << c.name;
+        EXPECT_LE(dumped_numeric(p, 1), c.at_most) << c.name;
+    }
+}
+
+std::string menu_shot(const std::string& input) {
+    GameDir game;
+    game.write_script("0.txt", "*define\n" + kItems + "game\n*start\nああああ@\nend\n");
+    game.write_bytes("input.txt", input);
+    run_kaleid(game, {"--input", game.file("input.txt"), "--max-time", "1100", "--screenshot",
+                      game.file("shot.bmp")});
+    return game.read_bytes("shot.bmp");
+}
+
+TEST(ItemMenu, DrawnOverTheDarkenedSceneAndThePageComesBackExactly) {
+    std::string page = menu_shot("");
+    ASSERT_FALSE(page.empty());
+    std::string open = menu_shot("at 600 rclick\n");
+    EXPECT_NE(open, page);
+    EXPECT_NE(menu_shot("at 600 rclick\nat 700 move 280 217\n"), open);  // the hover colour
+    EXPECT_EQ(menu_shot("at 600 rclick\nat 700 rclick\n"), page);
+}
+
+}  // namespace
+}  // namespace kaleid::test
