@@ -2,10 +2,12 @@
 
 #include "engine/control_flow.h"
 #include "engine/host.h"
+#include "graphics/animation.h"
 #include "graphics/effects.h"
 #include "graphics/scene.h"
 #include "graphics/sprites.h"
 #include "interaction/input.h"
+#include "interaction/key_steps.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
@@ -35,13 +37,20 @@ void show_whole_screen(EngineState& state) {
 }
 
 // Until the player clicks, presses Space or Escape, or a reset is asked for
-// from the menu bar; false for the reset.
+// from the menu bar; false for the reset. A key tapped between two steps
+// counts as well as one still held.
 bool wait_for_erase_end(EngineState& state) {
     state.input.right_click = false;
     for (;;) {
-        if (pump_one(state) &&
-            (state.input.left_click || state.input.right_click || space_or_escape(state)))
-            return true;
+        state.backend->sleep_ms(2);
+        Message m;
+        if (take_message(state.backend->queue(), m)) {
+            state.host->window_procedure(state, m);
+            if (state.input.left_click || state.input.right_click || key_pressed(state, m, vk::Space) ||
+                key_pressed(state, m, vk::Escape))
+                return true;
+        }
+        animate_layers(state);
         if (state.interpreter.menu_reset_request) return false;
     }
 }
