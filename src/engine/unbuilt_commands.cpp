@@ -15,16 +15,10 @@ std::span<const CommandDecl> unbuilt_commands() {
         {"inputnum", CommandPhase::Game},
         {"inputstr", CommandPhase::Game},
         {"labellog", CommandPhase::Define},
-        {"menuselectcolor", CommandPhase::Define},
-        {"menusetwindow", CommandPhase::Define},
         {"movie", CommandPhase::Game},
         {"mpegplay", CommandPhase::Game},
         {"mpegplay2", CommandPhase::Game},
-        {"rmenu", CommandPhase::Define},
-        {"rmode", CommandPhase::Game},
-        {"roff", CommandPhase::Define},
         {"swf", CommandPhase::Game},
-        {"systemcall", CommandPhase::Game},
         {"textfield", CommandPhase::Game},
     };
     return commands;

@@ -4,12 +4,14 @@
 
 #include "plugin/floor.h"
 #include "shell/app.h"
+#include "shell/system_menu.h"
 #include "shell/window_state.h"
 
 namespace kaleid {
 
 struct EngineState : PluginFloor {
     WindowState window;
+    SystemMenuState system_menu;
 
     // Connects the core to the game above it.
     EngineState();

@@ -35,7 +35,7 @@ const CommandTable& game_command_table() {
         effect_commands(), image_tool_commands(), sound_commands(), music_commands(), volume_commands(),
         interaction_commands(), trap_commands(), button_commands(), text_commands(), click_wait_commands(),
         choice_commands(), button_wait_commands(), log_commands(),
-        save_commands(), plugin_commands(), shell_commands(), window_commands(), menu_commands(),
+        save_commands(), plugin_commands(), shell_commands(), window_commands(), menu_commands(), system_menu_commands(),
         unbuilt_commands(),
     });
     install_command_table(table);

@@ -14,6 +14,7 @@
 #include "shell/game_commands.h"
 #include "shell/lifecycle.h"
 #include "shell/main_window.h"
+#include "shell/system_menu.h"
 #include "sound/channels.h"
 #include "sound/sounds.h"
 #include "sound/voices.h"
@@ -58,7 +59,7 @@ public:
 
     // The system menu is still to come: until then a right click leaves the
     // wait as it was.
-    void run_right_click_menu(Core&) override {}
+    void run_right_click_menu(Core& core) override { system_menu(game(core), -1); }
     void show_lookback(Core& core) override { kaleid::show_lookback(game(core)); }
     void begin_choice_buttons(Core& core) override { keep_choice_backdrop(game(core)); }
     void draw_choice_button(Core& core, int32_t option, int32_t x, int32_t y, bool hovered) override {

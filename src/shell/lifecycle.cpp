@@ -35,6 +35,7 @@
 #include "shell/options.h"
 #include "shell/output_paths.h"
 #include "shell/state_dump.h"
+#include "shell/system_menu.h"
 #include "shell/window_timer.h"
 #include "sound/sounds.h"
 #include "text/click_wait.h"
@@ -66,6 +67,7 @@ void reset_engine_defaults(EngineState& state) {
     state.modes = ModeState{};
     state.text_output = TextOutputState{};
     state.save = SaveState{};
+    reset_system_menu_defaults(state);
     reset_sound_definitions(state);
     reset_archive_tables(state);
 }
@@ -125,6 +127,7 @@ void reset_game(EngineState& state) {
     reset_buttons(state);
     clear_clicks(state);
     reset_save_state(state);
+    reset_system_menu_for_game(state);
     state.call_stack.depth = 0;
     reset_scene(state);
     clear_screen_black(state);

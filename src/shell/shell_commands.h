@@ -9,5 +9,6 @@ struct CommandDecl;
 
 std::span<const CommandDecl> shell_commands();
 std::span<const CommandDecl> window_commands();
+std::span<const CommandDecl> system_menu_commands();
 
 }  // namespace kaleid
