@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio_fixtures.h"
 #include "platform/audio_mixer.h"
 #include "platform/file_stream.h"
 #include "platform/midi_stream.h"
@@ -29,46 +30,16 @@ double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC
 
 // Twenty seconds of a chord with a slow wobble, as Ogg Vorbis at 44100 Hz stereo.
 std::vector<uint8_t> ogg_bgm() {
-    struct Sink {
-        std::vector<uint8_t> bytes;
-        sf_count_t at = 0;
-    } sink;
-    SF_VIRTUAL_IO io{};
-    io.get_filelen = [](void* u) { return static_cast<sf_count_t>(static_cast<Sink*>(u)->bytes.size()); };
-    io.seek = [](sf_count_t off, int whence, void* u) {
-        auto* s = static_cast<Sink*>(u);
-        sf_count_t base = whence == SEEK_CUR ? s->at : whence == SEEK_END ? static_cast<sf_count_t>(s->bytes.size()) : 0;
-        return s->at = base + off;
-    };
-    io.read = [](void*, sf_count_t, void*) -> sf_count_t { return 0; };
-    io.write = [](const void* in, sf_count_t n, void* u) {
-        auto* s = static_cast<Sink*>(u);
-        if (s->bytes.size() < static_cast<size_t>(s->at + n)) s->bytes.resize(static_cast<size_t>(s->at + n));
-        std::memcpy(s->bytes.data() + s->at, in, static_cast<size_t>(n));
-        s->at += n;
-        return n;
-    };
-    io.tell = [](void* u) { return static_cast<Sink*>(u)->at; };
-    SF_INFO info{};
-    info.samplerate = kaleid::MixerRate;
-    info.channels = 2;
-    info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-    SNDFILE* f = sf_open_virtual(&io, SFM_WRITE, &info, &sink);
-    if (!f) return {};
     const size_t frames = static_cast<size_t>(Seconds * kaleid::MixerRate);
-    std::vector<float> block(2 * 4096);
-    for (size_t at = 0; at < frames; at += 4096) {
-        size_t n = std::min<size_t>(4096, frames - at);
-        for (size_t k = 0; k < n; ++k) {
-            double t = static_cast<double>(at + k) / kaleid::MixerRate;
-            double v = 0.2 * (std::sin(2 * M_PI * 220 * t) + std::sin(2 * M_PI * 277 * t) + std::sin(2 * M_PI * 330 * t));
-            block[2 * k] = static_cast<float>(v * (0.8 + 0.2 * std::sin(t)));
-            block[2 * k + 1] = static_cast<float>(v * 0.7);
-        }
-        sf_writef_float(f, block.data(), static_cast<sf_count_t>(n));
+    std::vector<int16_t> samples(2 * frames);
+    for (size_t k = 0; k < frames; ++k) {
+        double t = static_cast<double>(k) / kaleid::MixerRate;
+        double v = 0.2 * (std::sin(2 * M_PI * 220 * t) + std::sin(2 * M_PI * 277 * t) + std::sin(2 * M_PI * 330 * t));
+        samples[2 * k] = static_cast<int16_t>(32767 * v * (0.8 + 0.2 * std::sin(t)));
+        samples[2 * k + 1] = static_cast<int16_t>(32767 * v * 0.7);
     }
-    sf_close(f);
-    return sink.bytes;
+    std::string ogg = kaleid::test::encode_with_libsndfile(SF_FORMAT_OGG | SF_FORMAT_VORBIS, kaleid::MixerRate, 2, samples);
+    return std::vector<uint8_t>(ogg.begin(), ogg.end());
 }
 
 void put_be(std::vector<uint8_t>& out, uint32_t v, int bytes) {

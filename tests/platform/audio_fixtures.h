@@ -91,8 +91,8 @@ inline std::string ulaw_wave(int rate, int channels, const std::vector<int16_t>&
     return riff_wave(7, rate, channels, 8, data, fact);
 }
 
-// The only use of libsndfile in the tests: codecs too involved to write by
-// hand (IMA ADPCM, Ogg Vorbis, MP3), encoded into memory.
+// The only use of libsndfile in the tests (and the music bench): codecs too
+// involved to write by hand (IMA ADPCM, Ogg Vorbis, MP3), encoded into memory.
 inline std::string encode_with_libsndfile(int format, int rate, int channels, const std::vector<int16_t>& samples) {
     struct Sink {
         std::string bytes;
