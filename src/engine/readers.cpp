@@ -39,6 +39,11 @@ void expect_comma(Core& state) {
     skip_blanks(state);
 }
 
+int32_t read_number_after_comma(Core& state) {
+    expect_comma(state);
+    return read_number(state);
+}
+
 namespace {
 
 // Lower-cased name bytes: letters and '_' may start a token, digits follow.

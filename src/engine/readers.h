@@ -42,6 +42,8 @@ void expect_comma(Core& state);
 // Lower-cased name of letters, '_' and (after the first byte) digits; may be empty.
 std::string read_token(Core& state);
 int32_t read_number(Core& state);
+// The comma before a number parameter, then the number.
+int32_t read_number_after_comma(Core& state);
 // Shift_JIS bytes of a string parameter.
 std::string read_string(Core& state);
 // The six hex digits at ScriptPos as 0xRRGGBB; does not move ScriptPos.

@@ -23,18 +23,13 @@
 namespace kaleid {
 namespace {
 
-int32_t read_after_comma(GraphicsFloor& state) {
-    expect_comma(state);
-    return read_number(state);
-}
-
 void cmd_drawclear(GraphicsFloor& state) {
     Surface& d = state.screen.display;
     surface_fill_rect(d, 0, 0, d.width, d.height, 0);
 }
 
 void cmd_drawfill(GraphicsFloor& state) {
-    const int32_t r = read_number(state), g = read_after_comma(state), b = read_after_comma(state);
+    const int32_t r = read_number(state), g = read_number_after_comma(state), b = read_number_after_comma(state);
     Surface& d = state.screen.display;
     const uint32_t rgb = static_cast<uint32_t>(r & 0xFF) << 16 | static_cast<uint32_t>(g & 0xFF) << 8 |
                          static_cast<uint32_t>(b & 0xFF);
@@ -49,15 +44,15 @@ void cmd_drawbg(GraphicsFloor& state) {
 }
 
 void cmd_drawbg2(GraphicsFloor& state) {
-    const int32_t x = read_number(state), y = read_after_comma(state);
-    const int32_t sx = read_after_comma(state), sy = read_after_comma(state), angle = read_after_comma(state);
+    const int32_t x = read_number(state), y = read_number_after_comma(state);
+    const int32_t sx = read_number_after_comma(state), sy = read_number_after_comma(state), angle = read_number_after_comma(state);
     draw_background_transformed(state, x, y, sx, sy, angle);
 }
 
 // The sprite's cell and alpha, kept within their ranges, are stored in it.
 Surface& sprite_for_drawing(GraphicsFloor& state) {
     SpriteSlot& slot = sprite_slot(state, read_number(state));
-    const int32_t cell = read_after_comma(state), alpha = read_after_comma(state);
+    const int32_t cell = read_number_after_comma(state), alpha = read_number_after_comma(state);
     Surface& s = slot.surface;
     s.cell = std::clamp(cell, 0, std::max(s.cells, 1) - 1);
     s.alpha = std::clamp(alpha, 0, 255);
@@ -66,14 +61,14 @@ Surface& sprite_for_drawing(GraphicsFloor& state) {
 
 void cmd_drawsp(GraphicsFloor& state) {
     Surface& s = sprite_for_drawing(state);
-    const int32_t x = read_after_comma(state), y = read_after_comma(state);
+    const int32_t x = read_number_after_comma(state), y = read_number_after_comma(state);
     blit_surface(state, s, state.screen.display, nullptr, x, y);
 }
 
 void cmd_drawsp2(GraphicsFloor& state) {
     Surface& s = sprite_for_drawing(state);
-    const int32_t x = read_after_comma(state), y = read_after_comma(state);
-    const int32_t sx = read_after_comma(state), sy = read_after_comma(state), angle = read_after_comma(state);
+    const int32_t x = read_number_after_comma(state), y = read_number_after_comma(state);
+    const int32_t sx = read_number_after_comma(state), sy = read_number_after_comma(state), angle = read_number_after_comma(state);
     blit_surface_transformed(s, state.screen.display, x, y, sx, sy, angle);
 }
 
@@ -84,7 +79,7 @@ void cmd_ofscpy(GraphicsFloor& state) { take_window_into_display(state); }
 // ---- screenshots -----------------------------------------------------------------
 
 void cmd_getscreenshot(GraphicsFloor& state) {
-    const int32_t w = read_number(state), h = read_after_comma(state);
+    const int32_t w = read_number(state), h = read_number_after_comma(state);
     if (w <= 0 || h <= 0 || !surface_size_allowed(w, h, 24))
         report_error(state, "エラー",
                      msg("getscreenshotの大きさ%d×%dでは画像を作れません。", {int64_t{w}, int64_t{h}}));
@@ -128,12 +123,12 @@ int32_t read_gauge_index(GraphicsFloor& state, const char* command) {
 void cmd_bar(GraphicsFloor& state) {
     Bar& bar = state.gauges.bars[static_cast<size_t>(read_gauge_index(state, "bar"))];
     Bar next;
-    next.value = read_after_comma(state);
-    next.x = read_after_comma(state);
-    next.y = read_after_comma(state);
-    next.width = read_after_comma(state);
-    next.height = read_after_comma(state);
-    next.maximum = read_after_comma(state);
+    next.value = read_number_after_comma(state);
+    next.x = read_number_after_comma(state);
+    next.y = read_number_after_comma(state);
+    next.width = read_number_after_comma(state);
+    next.height = read_number_after_comma(state);
+    next.maximum = read_number_after_comma(state);
     expect_comma(state);
     next.colour = colorref_of(read_hash_colour(state));
     if (bar.x != -1) mark_box(state, bar.x, bar.y, bar.width, bar.height);
@@ -144,11 +139,11 @@ void cmd_bar(GraphicsFloor& state) {
 void cmd_prnum(GraphicsFloor& state) {
     NumberDisplay& number = state.gauges.numbers[static_cast<size_t>(read_gauge_index(state, "prnum"))];
     NumberDisplay next;
-    next.value = read_after_comma(state);
-    next.x = read_after_comma(state);
-    next.y = read_after_comma(state);
-    next.digit_width = read_after_comma(state);
-    next.height = read_after_comma(state);
+    next.value = read_number_after_comma(state);
+    next.x = read_number_after_comma(state);
+    next.y = read_number_after_comma(state);
+    next.digit_width = read_number_after_comma(state);
+    next.height = read_number_after_comma(state);
     expect_comma(state);
     next.colour = colorref_of(read_hash_colour(state));
     const auto mark = [&](const NumberDisplay& n) {

@@ -14,11 +14,6 @@
 namespace kaleid {
 namespace {
 
-int32_t read_after_comma(GraphicsFloor& state) {
-    expect_comma(state);
-    return read_number(state);
-}
-
 void cmd_nega(GraphicsFloor& state) {
     state.filters.negative_mode = read_number(state);
     mark_whole_screen(state);
@@ -55,17 +50,17 @@ void cmd_monocro(GraphicsFloor& state) {
 }
 
 void cmd_quake(GraphicsFloor& state) {
-    const int32_t amplitude = read_number(state), duration = read_after_comma(state);
+    const int32_t amplitude = read_number(state), duration = read_number_after_comma(state);
     quake(state, amplitude, duration);
 }
 
 void cmd_quakex(GraphicsFloor& state) {
-    const int32_t amplitude = read_number(state), duration = read_after_comma(state);
+    const int32_t amplitude = read_number(state), duration = read_number_after_comma(state);
     quake_horizontal(state, amplitude, duration);
 }
 
 void cmd_quakey(GraphicsFloor& state) {
-    const int32_t amplitude = read_number(state), duration = read_after_comma(state);
+    const int32_t amplitude = read_number(state), duration = read_number_after_comma(state);
     quake_vertical(state, amplitude, duration);
 }
 

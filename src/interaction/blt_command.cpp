@@ -8,25 +8,20 @@
 namespace kaleid {
 namespace {
 
-int32_t read_after_comma(InteractionFloor& state) {
-    expect_comma(state);
-    return read_number(state);
-}
-
 // Without a picture from btndef there is nothing to copy, and nothing is drawn.
 void cmd_blt(InteractionFloor& state) {
     StretchBox to, from;
     to.x = read_number(state);
-    to.y = read_after_comma(state);
-    to.width = read_after_comma(state);
-    to.height = read_after_comma(state);
-    from.x = read_after_comma(state);
-    from.y = read_after_comma(state);
+    to.y = read_number_after_comma(state);
+    to.width = read_number_after_comma(state);
+    to.height = read_number_after_comma(state);
+    from.x = read_number_after_comma(state);
+    from.y = read_number_after_comma(state);
     from.width = to.width;
     from.height = to.height;
     if (take_byte(state, ',')) {
         from.width = read_number(state);
-        from.height = read_after_comma(state);
+        from.height = read_number_after_comma(state);
     }
     stretch_to_window(state, state.buttons.image, from, to);
 }

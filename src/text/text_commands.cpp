@@ -20,11 +20,6 @@
 namespace kaleid {
 namespace {
 
-int32_t next_number(TextFloor& state) {
-    expect_comma(state);
-    return read_number(state);
-}
-
 uint32_t read_color_parameter(TextFloor& state) {
     skip_blanks(state);
     take_byte(state, '#');
@@ -49,31 +44,31 @@ void set_window(TextFloor& state, bool keep_log_page) {
     new_page(state);
     if (!keep_log_page) reset_text_page(state);
     w.text_left = read_number(state);
-    w.text_top = next_number(state);
-    w.columns = next_number(state);
-    w.lines = next_number(state);
+    w.text_top = read_number_after_comma(state);
+    w.columns = read_number_after_comma(state);
+    w.lines = read_number_after_comma(state);
     if (w.columns < 0 || w.lines < 0)
         report_error(state, "エラー", msg("setwindowの縦横文字数指定が間違っています。"));
-    w.font_width = next_number(state);
-    w.font_height = next_number(state);
-    w.pitch_x = next_number(state) + w.font_width;
-    w.pitch_y = next_number(state) + w.font_height;
-    w.text_speed = next_number(state);
-    w.bold = next_number(state) != 0;
-    w.shadow = next_number(state) != 0;
+    w.font_width = read_number_after_comma(state);
+    w.font_height = read_number_after_comma(state);
+    w.pitch_x = read_number_after_comma(state) + w.font_width;
+    w.pitch_y = read_number_after_comma(state) + w.font_height;
+    w.text_speed = read_number_after_comma(state);
+    w.bold = read_number_after_comma(state) != 0;
+    w.shadow = read_number_after_comma(state) != 0;
     expect_comma(state);
     skip_blanks(state);
     if (current_byte(state) == '#') {
         w.window_color = static_cast<int32_t>(read_color_parameter(state));
-        w.window_left = next_number(state);
-        w.window_top = next_number(state);
-        w.window_right = next_number(state);
-        w.window_bottom = next_number(state);
+        w.window_left = read_number_after_comma(state);
+        w.window_top = read_number_after_comma(state);
+        w.window_right = read_number_after_comma(state);
+        w.window_bottom = read_number_after_comma(state);
         surface_release_image(w.window_image);
     } else {
         load_window_image(state, read_string(state));
-        int32_t x = next_number(state);
-        int32_t y = next_number(state);
+        int32_t x = read_number_after_comma(state);
+        int32_t y = read_number_after_comma(state);
         w.window_left = x;
         w.window_top = y;
         w.window_right = x + cell_width(w.window_image) - 1;
@@ -172,7 +167,7 @@ void cmd_setcolor(TextFloor& state) {
 void cmd_shadedistance(TextFloor& state) {
     TextWindow& w = state.text_window;
     w.setup.shade_dx = read_number(state);
-    w.setup.shade_dy = next_number(state);
+    w.setup.shade_dy = read_number_after_comma(state);
     w.setup.shade_on = true;
 }
 
@@ -189,7 +184,7 @@ void cmd_rubyon(TextFloor& state) {
         return;
     }
     w.setup.ruby_width = read_number(state);
-    w.setup.ruby_height = next_number(state);
+    w.setup.ruby_height = read_number_after_comma(state);
     if (take_byte(state, ','))
         w.ruby_font_face = bounded_copy(read_string(state));
     else
@@ -207,7 +202,7 @@ void cmd_tateyoko(TextFloor& state) {
 void cmd_locate(TextFloor& state) {
     TextWindow& w = state.text_window;
     w.column = read_number(state);
-    w.line = next_number(state);
+    w.line = read_number_after_comma(state);
 }
 
 void cmd_indent(TextFloor& state) { state.text_window.indent = read_number(state); }
@@ -231,14 +226,14 @@ void cmd_textcommit(TextFloor& state) { commit_text_page(state); }
 void cmd_linkcolor(TextFloor& state) {
     uint8_t* c = state.text_output.link_color;
     c[0] = static_cast<uint8_t>(read_number(state));
-    c[1] = static_cast<uint8_t>(next_number(state));
-    c[2] = static_cast<uint8_t>(next_number(state));
+    c[1] = static_cast<uint8_t>(read_number_after_comma(state));
+    c[2] = static_cast<uint8_t>(read_number_after_comma(state));
 }
 
 void cmd_clickstr(TextFloor& state) {
     TextOutputState& out = state.text_output;
     out.clickstr_chars = read_string(state);
-    out.page_margin_lines = next_number(state);
+    out.page_margin_lines = read_number_after_comma(state);
 }
 
 void cmd_linepage(TextFloor& state) { state.text_output.linepage_on = true; }
